@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quenvar needs to build, run and test; only what is missing.
+# Usage: scripts/install-deps.sh [run|test]
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  openjdk-17-jdk-headless
+  rapidjson-dev zlib1g-dev libpng-dev libmp3lame-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+  libcpp-httplib-dev libssl-dev libsodium-dev libsqlite3-dev libpq-dev
+)
+case "${1:-test}" in
+  run)  packages+=(espeak-ng) ;;
+  test) packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth postgresql wrk) ;;
+esac
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
