@@ -1,0 +1,47 @@
+// Minimal assertions for the test host's own check programs: count failures, exit non-zero.
+package com.kq.nw.hostcheck;
+
+import java.util.Objects;
+
+final class Check {
+    private static int failures;
+
+    private Check() {
+    }
+
+    static void equal(String what, Object expected, Object actual) {
+        if (!Objects.equals(expected, actual)) {
+            failures++;
+            System.err.println("FAIL " + what + ": expected <" + expected + "> but got <" + actual + ">");
+        }
+    }
+
+    static void that(String what, boolean condition) {
+        if (!condition) {
+            failures++;
+            System.err.println("FAIL " + what);
+        }
+    }
+
+    /** Runs body and expects it to throw exactly the given kind of exception. */
+    static void throwsA(String what, Class<? extends Throwable> kind, Runnable body) {
+        try {
+            body.run();
+            failures++;
+            System.err.println("FAIL " + what + ": nothing thrown, expected " + kind.getSimpleName());
+        } catch (Throwable t) {
+            if (!kind.isInstance(t)) {
+                failures++;
+                System.err.println("FAIL " + what + ": threw " + t + ", expected " + kind.getSimpleName());
+            }
+        }
+    }
+
+    static void finish(String program) {
+        if (failures > 0) {
+            System.err.println(program + ": " + failures + " failure(s)");
+            System.exit(1);
+        }
+        System.out.println(program + ": ok");
+    }
+}
