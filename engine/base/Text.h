@@ -1,0 +1,26 @@
+// The reference-counted text object: notification payloads and callback arguments.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace eng {
+
+class Text : public Ref {
+public:
+    // Auto-released text formatted printf-style.
+    static Text* create(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static Text* createWithString(std::string value);
+
+    const std::string& str() const { return value_; }
+    const char* c_str() const { return value_.c_str(); }
+    int intValue() const;
+    double doubleValue() const;
+
+private:
+    explicit Text(std::string value) : value_(std::move(value)) {}
+    std::string value_;
+};
+
+}  // namespace eng

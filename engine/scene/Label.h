@@ -1,0 +1,73 @@
+// Text labels. `TextLabel` is the system-font label (a font name and a point size, optional
+// fixed box and alignment); `BitmapLabel` draws a BMFont at its natural size (scale it).
+// Both have a centre anchor and a content size from the laid-out text.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+class BitmapFont;
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Center, Bottom };
+
+class LabelBase : public Node {
+public:
+    const char* kind() const override { return "label"; }
+    virtual void setString(const std::string& text);
+    const std::string& string() const { return text_; }
+
+protected:
+    LabelBase();
+    virtual void relayout() = 0;
+    std::string text_;
+};
+
+class TextLabel : public LabelBase {
+public:
+    // dimensions (0, 0) = fit the text. A ".fnt" font draws with that bitmap font scaled to
+    // the point size; a ".ttf" font is drawn by the backend (metrics estimated headless).
+    static TextLabel* create(const std::string& text, const std::string& font, float size,
+                             Size dimensions = Size(), HAlign h = HAlign::Center, VAlign v = VAlign::Top);
+    const std::string& fontName() const { return font_; }
+    float fontSize() const { return fontSize_; }
+    Size dimensions() const { return dimensions_; }
+    HAlign hAlign() const { return hAlign_; }
+    VAlign vAlign() const { return vAlign_; }
+    void setDimensions(Size d) { dimensions_ = d; relayout(); }
+    void setAlignment(HAlign h, VAlign v) { hAlign_ = h; vAlign_ = v; relayout(); }
+    void setFontSize(float size) { fontSize_ = size; relayout(); }
+    void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
+
+protected:
+    TextLabel() = default;
+    void relayout() override;
+    std::string font_;
+    float fontSize_ = 12;
+    Size dimensions_;
+    HAlign hAlign_ = HAlign::Center;
+    VAlign vAlign_ = VAlign::Top;
+    const BitmapFont* bmFont_ = nullptr;
+};
+
+class BitmapLabel : public LabelBase {
+public:
+    // width 0 = no wrapping; imageOffset is the BMFont image offset (normally 0, 0).
+    static BitmapLabel* create(const std::string& text, const std::string& fntFile, float width = 0,
+                               HAlign align = HAlign::Left, Vec2 imageOffset = Vec2());
+    const std::string& fontFile() const { return fntFile_; }
+    void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
+
+protected:
+    BitmapLabel() = default;
+    void relayout() override;
+    std::string fntFile_;
+    float width_ = 0;
+    HAlign align_ = HAlign::Left;
+    const BitmapFont* font_ = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+// Scrollable vertical table of cells with a data source and a delegate.
+//
+// Cell 0 is at the top. The content offset is the position of the content's bottom-left
+// corner relative to the view's bottom-left corner (so with content taller than the view, the
+// top of the list shows at offset y = view height - content height). Setting the offset with
+// an animation moves it over a duration, advanced by the frame step; every change of offset
+// tells the delegate's did-scroll. Only cells in or near the view are built (and recycled).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+class TableView;
+
+class TableViewCell : public Node {
+public:
+    static TableViewCell* create();
+    const char* kind() const override { return "cell"; }
+    long index() const { return index_; }
+    void setIndex(long i) { index_ = i; }
+    // Removes the cell's children for re-use.
+    void reset();
+
+private:
+    TableViewCell() = default;
+    long index_ = -1;
+};
+
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual Size tableCellSizeForIndex(TableView* table, long index) = 0;
+    virtual TableViewCell* tableCellAtIndex(TableView* table, long index) = 0;
+    virtual long numberOfCellsInTableView(TableView* table) = 0;
+};
+
+class TableViewDelegate {
+public:
+    virtual ~TableViewDelegate() = default;
+    virtual void scrollViewDidScroll(TableView* table) { (void)table; }
+    virtual void scrollViewDidZoom(TableView* table) { (void)table; }
+    virtual void tableCellTouched(TableView* table, TableViewCell* cell) { (void)table; (void)cell; }
+};
+
+class TableView : public Node {
+public:
+    // viewSize: the visible window; its position is its bottom-left corner (anchor 0, 0).
+    static TableView* create(TableViewDataSource* source, Size viewSize);
+    ~TableView() override;
+    const char* kind() const override { return "table"; }
+
+    void setDelegate(TableViewDelegate* d) { delegate_ = d; }
+    void setDataSource(TableViewDataSource* s) { source_ = s; }
+    Size viewSize() const { return viewSize_; }
+    // Rebuilds the cells from the data source and puts the first cell at the top.
+    void reloadData();
+    void updateCellAtIndex(long index);
+    // The cell object of a built cell, or null.
+    TableViewCell* cellAtIndex(long index) const;
+    // Returns a recycled cell or null.
+    TableViewCell* dequeueCell();
+
+    void setContentOffset(Vec2 offset, bool animated = false);
+    // Moves the offset over `duration` seconds of frames.
+    void setContentOffsetInDuration(Vec2 offset, float duration);
+    Vec2 contentOffset() const { return offset_; }
+    Size tableContentSize() const { return content_; }
+    void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
+    bool isTouchEnabled() const { return touchEnabled_; }
+    void setBounceable(bool b) { bounce_ = b; }
+
+    void onEnter() override;
+    void onExit() override;
+    void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) override;
+
+private:
+    TableView() = default;
+    void layoutCells();
+    void applyOffset(Vec2 offset);
+    TableViewDataSource* source_ = nullptr;
+    TableViewDelegate* delegate_ = nullptr;
+    Size viewSize_;
+    Size content_;
+    Vec2 offset_;
+    bool touchEnabled_ = true;
+    bool bounce_ = true;
+    Node* container_ = nullptr;  // child holding the cells
+    std::vector<float> cellTops_;  // from the content top
+    std::vector<TableViewCell*> live_;  // retained via container children
+    std::vector<TableViewCell*> recycled_;  // retained
+    struct TouchListener* listener_ = nullptr;
+    Vec2 touchStart_;
+    bool dragging_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,59 @@
+// The typed, file-backed settings store of the player's state and preferences.
+//
+// Values are ints, floats, doubles, bools and strings; a missing key (or one stored with
+// another type) reads as the given default. Writes are kept in memory and batched: `flush`
+// (called by the director at the end of every frame, and at once when the app goes to the
+// background or ends) writes the whole store to a temporary file, syncs it and renames it over
+// the old file, so a crash loses at most the current frame and never leaves a half-written
+// file. A corrupt file is set aside as "<file>.corrupt", logged, and the store starts empty.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+class SettingsStore {
+public:
+    using Value = std::variant<int, float, double, bool, std::string>;
+
+    static SettingsStore& shared();
+
+    // Opens (and loads) the store file; the folder must exist. Flushes a previously open file.
+    bool open(const std::string& path);
+    const std::string& path() const { return path_; }
+    // Forgets everything in memory without writing (tests).
+    void close();
+
+    int getInt(const std::string& key, int def = 0) const;
+    float getFloat(const std::string& key, float def = 0.0f) const;
+    double getDouble(const std::string& key, double def = 0.0) const;
+    bool getBool(const std::string& key, bool def = false) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    bool has(const std::string& key) const;
+
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setDouble(const std::string& key, double value);
+    void setBool(const std::string& key, bool value);
+    void setString(const std::string& key, const std::string& value);
+    void remove(const std::string& key);
+
+    // Writes pending changes durably; true when nothing was pending or the write worked.
+    bool flush();
+    bool hasPendingWrites() const { return dirty_; }
+
+    // Told of every set (the runner traces "store KEY VALUE").
+    void setWriteListener(std::function<void(const std::string& key, const Value& value)> listener);
+
+private:
+    void set(const std::string& key, Value value);
+    std::string path_;
+    std::map<std::string, Value> values_;
+    bool dirty_ = false;
+    std::function<void(const std::string&, const Value&)> listener_;
+};
+
+}  // namespace eng
