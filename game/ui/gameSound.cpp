@@ -1,0 +1,50 @@
+// Sound effects by short name. Two names cross over on purpose ("sound2" and "sound3"), and
+// "click" and "button" are the same click in two formats.
+#include "ui/gameSound.h"
+
+#include <cstring>
+
+#include "engine/audio/AudioEngine.h"
+
+bool gameSound::bSound = true;
+bool gameSound::bEffect = true;
+bool gameSound::bMusic = true;
+std::string gameSound::pref = "sfx/";
+
+namespace {
+
+struct EffectFile {
+    const char* name;
+    const char* file;
+};
+
+// Compared in this order.
+constexpr EffectFile kEffects[] = {
+    {"click", "click_btn.wav"},
+    {"reelstop", "reel_stop.wav"},
+    {"unlocked", "betline_unlocked.wav"},
+    {"jackpot", "cashfalling.wav"},
+    {"bigwin", "coinso2.wav"},
+    {"button", "click_btn.mp3"},
+    {"notify", "notify.mp3"},
+    {"sound1", "sound1.mp3"},
+    {"sound3", "sound2.mp3"},
+    {"sound2", "sound3.mp3"},
+};
+
+}  // namespace
+
+const char* gameSound::fileFor(const char* name) {
+    if (name == nullptr) return nullptr;
+    for (const EffectFile& effect : kEffects) {
+        if (std::strcmp(effect.name, name) == 0) return effect.file;
+    }
+    return nullptr;
+}
+
+void gameSound::playEffect(const char* name) {
+    if (!bEffect || !bSound) return;
+    const char* file = fileFor(name);
+    if (file == nullptr) return;
+    eng::AudioEngine::shared().playEffect(pref + file, false, 1.0f, 0.0f, 1.0f);
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Quenvar and starts it: the desktop edition in a window when
+# a display is there, otherwise the headless demo through the scripted runner.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+cd "$QUENVAR_ROOT"
+scripts/install-deps.sh run
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$QUENVAR_JOBS"
+
+if [ -x scripts/desktop.sh ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec scripts/desktop.sh "$@"
+fi
+if [ -x scripts/desktop.sh ]; then
+  echo "No display found: running the headless demo instead of the window."
+fi
+exec build/quenvar-script tools/script/demo.script
