@@ -10,6 +10,14 @@ public final class FSAds {
     private static volatile HttpTransport transport;
     private static volatile Speech speech;
 
+    static {
+        // The launcher has loaded the core already; this serves programs that load FSAds directly.
+        String lib = System.getProperty("quenvar.lib");
+        if (lib != null && !lib.isEmpty()) {
+            System.load(lib);
+        }
+    }
+
     private FSAds() {
     }
 
