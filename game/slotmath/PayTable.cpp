@@ -43,11 +43,21 @@ std::span<const PayEntry> payEntries(int symbol) {
   return {kRows[symbol].entries, static_cast<std::size_t>(kRows[symbol].size)};
 }
 
-int linePay(int symbol, int count) {
-  for (const PayEntry& e : payEntries(symbol)) {
-    if (e.count == count) return e.pay;
+namespace {
+// The same table by count, for the hot path of the line evaluation.
+struct ByCount {
+  int pay[kSymbolCount][6] = {};
+  constexpr ByCount() {
+    for (int s = 0; s < kSymbolCount; ++s)
+      for (int i = 0; i < kRows[s].size; ++i) pay[s][kRows[s].entries[i].count] = kRows[s].entries[i].pay;
   }
-  return 0;
+};
+constexpr ByCount kByCount;
+}  // namespace
+
+int linePay(int symbol, int count) {
+  if (!isSymbolId(symbol) || count < 0 || count > 5) return 0;
+  return kByCount.pay[symbol][count];
 }
 
 }  // namespace slotmath
