@@ -1,0 +1,131 @@
+// quenvar-artpack: writes every picture, frame, font and sound the game loads, from the
+// manifest, into the pack folder. Usage:
+//   quenvar-artpack --manifest tools/artpack/manifest.txt --out build/assets --fonts <ttf dir>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bmfont.h"
+#include "manifest.h"
+#include "painters.h"
+#include "synth.h"
+#include "writers.h"
+
+namespace {
+
+struct Options {
+    std::string manifest, out, fonts = "/usr/share/fonts/truetype/dejavu";
+    std::string face = "DejaVuSans-Bold.ttf";
+    int jobs = 0;
+};
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// One manifest entry to its file(s); false with a message on failure.
+bool generate(const artpack::Entry& e, const Options& opt, artpack::Typeface& face, std::string& error) {
+    std::string path = opt.out + "/" + e.name;
+    if (!artpack::makeParentDirs(path)) {
+        error = "cannot create the folder of " + path;
+        return false;
+    }
+    if (e.kind == "copy") {
+        std::error_code ec;
+        std::filesystem::copy_file(opt.fonts + "/" + e.option("from"), path,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) error = "cannot copy " + e.option("from") + ": " + ec.message();
+        return !ec;
+    }
+    if (e.kind == "font") {
+        artpack::BitmapFontSpec spec;
+        spec.fntPath = path;
+        spec.pagePath = opt.out + "/" + artpack::fontPageName(e.name);
+        spec.pageFile = std::filesystem::path(spec.pagePath).filename().string();
+        spec.pixelSize = e.intOption("pixels", 54);
+        spec.pageWidth = e.width;
+        spec.pageHeight = e.height;
+        return artpack::buildBitmapFont(face, spec, error);
+    }
+    if (e.kind == "sound") {
+        std::vector<int16_t> samples;
+        if (!artpack::synthesize(e.option("voice"), e.seconds, samples)) {
+            error = "unknown voice '" + e.option("voice") + "'";
+            return false;
+        }
+        bool ok = endsWith(e.name, ".mp3") ? artpack::writeMp3(path, samples, artpack::kSampleRate)
+                                           : artpack::writeWav(path, samples, artpack::kSampleRate);
+        if (!ok) error = "cannot write " + path;
+        return ok;
+    }
+    artpack::Canvas canvas(e.width, e.height);
+    artpack::PaintContext ctx{face};
+    if (!artpack::paintEntry(e, canvas, ctx, error)) return false;
+    bool ok = endsWith(e.name, ".jpg") ? artpack::writeJpeg(path, canvas) : artpack::writePng(path, canvas);
+    if (!ok) error = "cannot write " + path;
+    return ok;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: quenvar-artpack --manifest FILE --out DIR [--fonts DIR] [--jobs N]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string key = argv[i], value = argv[i + 1];
+        if (key == "--manifest") opt.manifest = value;
+        else if (key == "--out") opt.out = value;
+        else if (key == "--fonts") opt.fonts = value;
+        else if (key == "--jobs") opt.jobs = std::atoi(value.c_str());
+        else return usage();
+    }
+    if (opt.manifest.empty() || opt.out.empty() || argc % 2 == 0) return usage();
+    auto started = std::chrono::steady_clock::now();
+
+    artpack::Manifest m = artpack::loadManifest(opt.manifest);
+    for (const std::string& err : m.errors) std::fprintf(stderr, "%s: %s\n", opt.manifest.c_str(), err.c_str());
+    if (!m.errors.empty()) return 1;
+
+    // Generation is independent per file; each worker owns its FreeType face.
+    int jobs = opt.jobs > 0 ? opt.jobs : int(std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    std::atomic<int> failures{0};
+    std::mutex logLock;
+    auto worker = [&]() {
+        artpack::Typeface face(opt.fonts + "/" + opt.face);
+        if (!face.ok()) {
+            std::lock_guard<std::mutex> g(logLock);
+            std::fprintf(stderr, "cannot open the font %s/%s\n", opt.fonts.c_str(), opt.face.c_str());
+            ++failures;
+            return;
+        }
+        for (size_t i = next++; i < m.entries.size(); i = next++) {
+            std::string error;
+            if (!generate(m.entries[i], opt, face, error)) {
+                std::lock_guard<std::mutex> g(logLock);
+                std::fprintf(stderr, "%s:%d: %s: %s\n", opt.manifest.c_str(), m.entries[i].line,
+                             m.entries[i].name.c_str(), error.c_str());
+                ++failures;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < jobs; ++i) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
+
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("quenvar-artpack: %zu files into %s in %.1f s%s\n", m.outputNames().size(), opt.out.c_str(), secs,
+                failures ? " (with failures)" : "");
+    return failures ? 1 : 0;
+}
