@@ -30,7 +30,10 @@ protected:
     int tag_ = -1;
 };
 
-// An action with a duration: `update(t)` is called with t from 0 to 1.
+// An action with a duration: `update(t)` is called with t = min(1, elapsed / duration).
+// Elapsed time is kept in double so that N frames of dt add up to N * dt without drift; the
+// action is done when the elapsed time reaches the duration (within a few microseconds), and
+// `update(1)` is then called exactly once. A zero-duration action is done at its first step.
 class FiniteTimeAction : public Action {
 public:
     float duration() const { return duration_; }
@@ -38,12 +41,12 @@ public:
     void step(float dt) override;
     bool isDone() const override { return done_; }
     virtual void update(float t) = 0;
-    float elapsed() const { return elapsed_; }
+    double elapsed() const { return elapsed_; }
 
 protected:
     explicit FiniteTimeAction(float duration) : duration_(duration) {}
     float duration_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
     bool firstStep_ = true;
     bool done_ = false;
 };

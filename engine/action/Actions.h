@@ -152,6 +152,7 @@ private:
 class CallFunc : public FiniteTimeAction {
 public:
     static CallFunc* create(std::function<void()> fn);
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(fn_); }
 
@@ -165,6 +166,7 @@ private:
 class RemoveSelf : public FiniteTimeAction {
 public:
     static RemoveSelf* create();
+    void startWithTarget(Node* target) override;
     void update(float t) override;
     Action* clone() const override { return create(); }
 

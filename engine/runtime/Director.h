@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();  // popping the last scene ends the director
+    // One change waits at a time: a later request replaces an earlier one of the same frame
+    // (a pending end() is never replaced).
     // Ends the application at the start of the next frame: the scene stack is emptied.
     void end();
     Scene* runningScene() const { return running_; }
@@ -89,6 +92,10 @@ private:
     bool animating_ = true;
     uint64_t frames_ = 0;
     double elapsed_ = 0.0;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    void createServices();
+    void request(Pending what, Scene* scene);
 public:
     Director();
     ~Director();

@@ -3,7 +3,10 @@
 // A callback with interval 0 runs every frame. With an interval, it runs when the time since
 // its last run reaches the interval (several times in one step if the step is long).
 // `repeat` counts the runs after the first; `delay` is the wait before the first run.
-// Unscheduling from inside a callback (itself or another) is safe.
+// Unscheduling from inside a callback (itself or another) is safe. A timer whose last run is
+// under way counts as unscheduled, so a one-shot may schedule its own key again from inside
+// its callback. Timers run in the order they were scheduled; a timer scheduled during an
+// update first runs in the next one.
 #pragma once
 
 #include <functional>
@@ -40,7 +43,11 @@ private:
     struct Update;
     std::vector<Timer*> timers_;  // owned; removal marks and sweeps after the step
     std::vector<Update> updates_;
+    std::vector<Update> pendingUpdates_;  // added during an update; merged after it
     bool updating_ = false;
+    bool needsSweep_ = false;
+    Timer* findLive(const void* target, const std::string& key) const;
+    void sweep();
 public:
     Scheduler();
     ~Scheduler();

@@ -1,0 +1,182 @@
+// The director: scene stack, the frame step and the per-frame services it owns.
+//
+// Invariants: every scene in `stack_` holds one reference taken by the director; `running_`
+// is the top of the stack (or null); a requested scene change is held in `pending_` (with a
+// reference on `pendingScene_`) and applied at the start of the next frame.
+#include "engine/runtime/Director.h"
+
+#include <climits>
+
+#include "engine/base/Ref.h"
+#include "engine/platform/Backend.h"
+#include "engine/runtime/ActionManager.h"
+#include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/runtime/ScreenCapture.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace eng {
+
+Director& Director::shared() {
+    static auto* director = new Director();  // lives for the whole process
+    return *director;
+}
+
+Director::Director() { createServices(); }
+
+Director::~Director() {
+    if (pendingScene_) pendingScene_->release();
+    for (Scene* s : stack_) s->release();
+}
+
+// A fresh scheduler whose first per-frame update is the action manager.
+void Director::createServices() {
+    scheduler_ = std::make_unique<Scheduler>();
+    actionManager_ = std::make_unique<ActionManager>();
+    ActionManager* actions = actionManager_.get();
+    scheduler_->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN);
+}
+
+Scheduler& Director::scheduler() { return *scheduler_; }
+ActionManager& Director::actionManager() { return *actionManager_; }
+
+EventDispatcher& Director::eventDispatcher() {
+    // Kept for the whole process: listeners belong to nodes, which remove them on exit.
+    static auto* dispatcher = new EventDispatcher();
+    return *dispatcher;
+}
+
+void Director::setSceneListener(std::function<void(Scene*)> listener) { sceneListener_ = std::move(listener); }
+
+void Director::request(Pending what, Scene* scene) {
+    if (pending_ == Pending::End) return;  // ending wins over everything
+    if (scene) scene->retain();
+    if (pendingScene_) pendingScene_->release();
+    pendingScene_ = scene;
+    pending_ = what;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (scene) request(Pending::Run, scene);
+}
+void Director::replaceScene(Scene* scene) {
+    if (scene) request(Pending::Replace, scene);
+}
+void Director::pushScene(Scene* scene) {
+    if (scene) request(Pending::Push, scene);
+}
+void Director::popScene() { request(Pending::Pop, nullptr); }
+void Director::end() { request(Pending::End, nullptr); }
+
+void Director::createView(const std::string& title, Size frameSize) {
+    hasView_ = true;
+    viewTitle_ = title;
+    frameSize_ = frameSize;
+}
+
+void Director::setDesignResolution(Size design, ResolutionPolicy) {
+    design_ = design;
+    backend().setDesignSize(design);
+}
+
+// Makes `scene` (already on the stack, or null) the running scene and tells the listener.
+void Director::setRunning(Scene* scene) {
+    running_ = scene;
+    if (running_) running_->onEnter();
+    if (sceneListener_) sceneListener_(running_);
+}
+
+void Director::applyPendingScene() {
+    Pending what = pending_;
+    Scene* scene = pendingScene_;  // the reference moves to the stack (or is dropped below)
+    pending_ = Pending::None;
+    pendingScene_ = nullptr;
+    if (what == Pending::None) return;
+
+    auto dropTop = [this] {
+        Scene* top = stack_.back();
+        stack_.pop_back();
+        if (top == running_) {
+            top->onExit();
+            running_ = nullptr;
+        }
+        top->cleanup();
+        top->release();
+    };
+
+    switch (what) {
+        case Pending::None:
+            break;
+        case Pending::Run:
+        case Pending::Replace:
+            if (!stack_.empty()) dropTop();
+            stack_.push_back(scene);
+            setRunning(scene);
+            break;
+        case Pending::Push:
+            if (running_) running_->onExit();
+            running_ = nullptr;
+            stack_.push_back(scene);
+            setRunning(scene);
+            break;
+        case Pending::Pop:
+            if (!stack_.empty()) dropTop();
+            if (stack_.empty()) {
+                ended_ = true;
+                setRunning(nullptr);
+            } else {
+                setRunning(stack_.back());
+            }
+            break;
+        case Pending::End:
+            while (!stack_.empty()) dropTop();
+            ended_ = true;
+            setRunning(nullptr);
+            break;
+    }
+}
+
+void Director::stepFrame(float dt) {
+    if (!animating_ || ended_) return;
+    applyPendingScene();
+    if (!ended_) {
+        ++frames_;
+        elapsed_ += dt;
+        scheduler_->update(dt);
+        Backend& b = backend();
+        b.beginFrame();
+        if (running_) running_->visit(b.renderer(), Transform{}, 255);
+        b.endFrame();
+        completePendingCaptures();
+    }
+    SettingsStore::shared().flush();
+    AutoreleasePool::current().drain();
+}
+
+void Director::reset() {
+    if (pendingScene_) pendingScene_->release();
+    pendingScene_ = nullptr;
+    pending_ = Pending::None;
+    while (!stack_.empty()) {
+        Scene* top = stack_.back();
+        stack_.pop_back();
+        if (top == running_) top->onExit();
+        top->cleanup();
+        top->release();
+    }
+    running_ = nullptr;
+    sceneListener_ = nullptr;
+    ended_ = false;
+    hasView_ = false;
+    viewTitle_.clear();
+    frameSize_ = Size();
+    design_ = Size(1422, 800);
+    frameInterval_ = 1.0 / 60.0;
+    animating_ = true;
+    frames_ = 0;
+    elapsed_ = 0.0;
+    createServices();
+}
+
+}  // namespace eng

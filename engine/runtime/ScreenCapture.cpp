@@ -1,0 +1,45 @@
+// Screen capture requests: queued during a frame, written by the backend after the frame is
+// drawn, answered on the main thread. A request made from a capture callback waits for the
+// next frame.
+#include "engine/runtime/ScreenCapture.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/platform/Backend.h"
+
+namespace eng {
+
+namespace {
+struct Request {
+    CaptureCallback callback;
+    std::string path;
+};
+std::vector<Request>& queue() {
+    static std::vector<Request> requests;
+    return requests;
+}
+std::function<void(const std::string&)>& listener() {
+    static std::function<void(const std::string&)> fn;
+    return fn;
+}
+}  // namespace
+
+void captureScreen(CaptureCallback callback, const std::string& path) {
+    if (listener()) listener()(path);
+    queue().push_back({std::move(callback), path});
+}
+
+void completePendingCaptures() {
+    if (queue().empty()) return;
+    std::vector<Request> now;
+    now.swap(queue());
+    for (Request& r : now) {
+        bool ok = backend().captureFrame(r.path);
+        if (r.callback) r.callback(ok, r.path);
+    }
+}
+
+void setCaptureListener(std::function<void(const std::string& path)> fn) { listener() = std::move(fn); }
+
+}  // namespace eng
