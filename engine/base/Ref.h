@@ -5,6 +5,7 @@
 // children, lists retain their entries; everything else holds plain, non-owning pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,6 +1,7 @@
 // The reference-counted text object: notification payloads and callback arguments.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -22,5 +23,10 @@ private:
     explicit Text(std::string value) : value_(std::move(value)) {}
     std::string value_;
 };
+
+// Decodes the code point at `pos` and moves `pos` past it; malformed bytes give U+FFFD.
+uint32_t utf8Next(const std::string& s, size_t& pos);
+// Number of code points.
+size_t utf8Length(const std::string& s);
 
 }  // namespace eng

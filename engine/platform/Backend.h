@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Geometry.h"
 
@@ -22,10 +23,23 @@ struct Quad {
     uint8_t opacity = 255;
 };
 
+// One line of system-font text (".ttf" labels) in world coordinates: the corners of its box
+// (bottom-left, bottom-right, top-right, top-left) as the label laid it out.
+struct TextRun {
+    std::string_view font;
+    float size = 0;
+    std::string_view text;
+    Vec2 corners[4];
+    Color3B color = colors::white;
+    uint8_t opacity = 255;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void drawQuad(const Quad& quad) = 0;
+    // System-font text; a backend without a font rasteriser draws nothing.
+    virtual void drawText(const TextRun& run) { (void)run; }
     // Clipping in world coordinates (table views); nested clips intersect.
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
@@ -47,6 +61,10 @@ public:
 
     // Writes the last drawn frame as a PNG file; false when it cannot.
     virtual bool captureFrame(const std::string& path) = 0;
+
+    // Size of one line of system-font text in points: its width and the line height.
+    // Default (headless): 0.6 x size per character and 1.2 x size per line.
+    virtual Size measureText(std::string_view font, float size, std::string_view line);
 
     // The design size the game asked for (the backend stretches it to its window).
     virtual void setDesignSize(Size designSize) { (void)designSize; }

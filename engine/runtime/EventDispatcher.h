@@ -26,11 +26,25 @@ public:
     void touchCancelled(int id, Vec2 location);
     void keyReleased(KeyCode key);
 
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(EventDispatcher&&) noexcept;
+    EventDispatcher& operator=(EventDispatcher&&) noexcept;
+
 private:
     struct ActiveTouch;
-    std::vector<std::unique_ptr<TouchListener>> touchListeners_;
+    enum class Phase { Moved, Ended, Cancelled };
+    void followTouch(Phase phase, int id, Vec2 location);
+    void dropFromActiveTouches(const TouchListener* listener);
+    void endDispatch();
+    std::vector<std::unique_ptr<TouchListener>> touchListeners_;  // in order of registration
     std::vector<std::unique_ptr<KeyListener>> keyListeners_;
     std::vector<std::unique_ptr<ActiveTouch>> active_;
+    // Listeners removed during a dispatch wait here, detached (node null), until it ends, so a
+    // callback may remove its own listener or destroy its node.
+    std::vector<std::unique_ptr<TouchListener>> deadTouch_;
+    std::vector<std::unique_ptr<KeyListener>> deadKey_;
+    int dispatching_ = 0;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/scene/Node.h"
 
@@ -23,7 +24,23 @@ public:
 protected:
     LabelBase();
     virtual void relayout() = 0;
+
+    // One laid-out line, in the label's space: left edge, top edge and width.
+    struct Line {
+        std::string text;
+        float x = 0;
+        float top = 0;
+        float width = 0;
+    };
+    // Splits the text on '\n' (and wraps at `wrapWidth` when it is above 0), measures each line
+    // with `measure`, sets the content size (a side of `box` above 0 is kept as given) and places
+    // the lines with the alignment.
+    template <class Measure>
+    void layoutLines(Measure measure, float lineHeight, float wrapWidth, Size box, HAlign h, VAlign v);
+
     std::string text_;
+    std::vector<Line> lines_;
+    float lineHeight_ = 0;
 };
 
 class TextLabel : public LabelBase {
@@ -68,6 +85,7 @@ protected:
     float width_ = 0;
     HAlign align_ = HAlign::Left;
     const BitmapFont* font_ = nullptr;
+    Vec2 imageOffset_;
 };
 
 }  // namespace eng

@@ -95,6 +95,15 @@ private:
     struct TouchListener* listener_ = nullptr;
     Vec2 touchStart_;
     bool dragging_ = false;
+    // Animated scroll in progress (a scheduler callback keyed "eng.table.scroll").
+    void stopScrollAnimation();
+    void recycle(TableViewCell* cell);
+    Vec2 minOffset() const;
+    Vec2 maxOffset() const;
+    Vec2 touchStartOffset_;
+    Vec2 animFrom_, animTo_;
+    double animDuration_ = 0, animElapsed_ = 0;
+    bool animating_ = false;
 };
 
 }  // namespace eng
