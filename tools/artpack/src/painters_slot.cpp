@@ -89,8 +89,8 @@ void paintSymbolFrame(const Entry& e, Canvas& c, PaintContext& ctx) {
     c.roundRectGlow(inset, inset, w - 2 * inset, h - 2 * inset, 30, 4 + 8 * pulse,
                     Rgba{0xFF, 0xE0, 0x82, uint8_t(120 + 120 * pulse)});
     drawSymbolTile(c, ctx, e.intOption("number", 1) - 1, inset, inset, w - 2 * inset, h - 2 * inset, pulse > 0.5f);
-    // The shine: a soft diagonal band moving left to right over the tile only.
-    float bandX = -0.3f * w + t * 1.6f * w;
+    // The shine: a soft diagonal band crossing the tile once per cycle, always on it.
+    float bandX = inset + 10 + t * (w - 2 * inset - 20);
     for (int y = int(inset); y < int(h - inset); ++y) {
         for (int x = int(inset); x < int(w - inset); ++x) {
             float d = std::fabs(x + (y - h / 2) * 0.5f - bandX);
@@ -152,7 +152,7 @@ void paintSpinButton(const Entry& e, Canvas& c, PaintContext& ctx) {
     c.roundRectGradient(8 + w * 0.08f, 12, w * 0.84f - 16, (h - 18) * 0.4f, r * 0.7f, Rgba{255, 255, 255, 90},
                         Rgba{255, 255, 255, 0});
     if (frames) {
-        float bandX = -0.2f * w + t * 1.4f * w;
+        float bandX = 20 + t * (w - 40);
         for (int y = 10; y < int(h - 12); ++y) {
             for (int x = 10; x < int(w - 10); ++x) {
                 float d = std::fabs(x + (y - h / 2) * 0.6f - bandX);

@@ -1,0 +1,252 @@
+// Checks the art pack against the game and against itself: every resource name in the game's
+// sources is in the manifest, and every manifest file was generated with its stated size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "manifest.h"
+#include "pack_files.h"
+#include "resource_scanner.h"
+#include "symbol_palette.h"
+
+namespace {
+
+using artpack_test::matchesPack;
+
+const artpack::Manifest& manifest() {
+    static const artpack::Manifest m = artpack::loadManifest(QUENVAR_ARTPACK_MANIFEST);
+    return m;
+}
+
+std::string packPath(const std::string& name) { return std::string(QUENVAR_ASSETS_DIR) + "/" + name; }
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string describe(const std::vector<artpack_test::Missing>& missing) {
+    std::string out;
+    for (const auto& m : missing) out += "  " + m.file + ": \"" + m.literal + "\"\n";
+    return out;
+}
+
+TEST(ResourceScanner, ReadsLiteralsSkippingCommentsAndCharacters) {
+    std::string src =
+        "// \"in_a_comment.png\"\n"
+        "const char q = '\"'; auto a = \"sfx/\" \"click.wav\";\n"
+        "/* \"block.png\" */ f(\"x\\\"y.png\", R\"(raw.png)\");\n";
+    std::vector<std::string> lits = artpack_test::stringLiterals(src);
+    EXPECT_EQ(lits, (std::vector<std::string>{"sfx/click.wav", "x\"y.png", "raw.png"}));
+    EXPECT_TRUE(artpack_test::isResourceName("a/b.plist"));
+    EXPECT_FALSE(artpack_test::isResourceName("fonts/"));
+}
+
+TEST(ResourceScanner, MatchesPrintfPatternsAndFolderPrefixes) {
+    std::vector<std::string> pack = {"symbols/theme1/12/symbl_1233.png", "main/back_00009.jpg",
+                                     "leaderboard/bg.png", "Info/info_back.png", "sfx/spin.mp3"};
+    EXPECT_TRUE(matchesPack("symbols/theme%d/%d/symbl_%d%d.png", pack));
+    EXPECT_TRUE(matchesPack("main/back_0000%d.jpg", pack));
+    EXPECT_FALSE(matchesPack("main/back_0000%d.jpg", {"main/back_00010.jpg"}));
+    EXPECT_TRUE(matchesPack("%sbg.png", pack));
+    EXPECT_TRUE(matchesPack("info_back.png", pack));
+    EXPECT_TRUE(matchesPack("spin.mp3", pack));
+    EXPECT_FALSE(matchesPack("back.png", pack));  // a tail must start at a folder boundary
+    EXPECT_FALSE(matchesPack("symbols/theme%d/item%d%d.png", pack));
+}
+
+TEST(ResourceScanner, FixtureWithAMissingPictureFailsTheCheck) {
+    ASSERT_TRUE(manifest().errors.empty());
+    auto missing = artpack_test::missingResources(QUENVAR_SCANNER_FIXTURE, manifest().outputNames(), manifest().ignored);
+    ASSERT_EQ(missing.size(), 1u) << describe(missing);
+    EXPECT_EQ(missing[0].literal, "missing_picture.png");
+    EXPECT_EQ(missing[0].file, "slot/FixtureScreen.cpp");
+}
+
+TEST(GameSources, EveryResourceTheGameNamesIsInTheManifest) {
+    ASSERT_TRUE(manifest().errors.empty());
+    auto missing = artpack_test::missingResources(QUENVAR_GAME_SOURCES, manifest().outputNames(), manifest().ignored);
+    EXPECT_TRUE(missing.empty()) << "names the game loads but the art pack lacks:\n" << describe(missing);
+}
+
+TEST(Manifest, ParsesCleanlyWithUniqueNames) {
+    const artpack::Manifest& m = manifest();
+    ASSERT_TRUE(m.errors.empty()) << m.errors.front();
+    std::vector<std::string> names = m.outputNames();
+    std::set<std::string> unique(names.begin(), names.end());
+    EXPECT_EQ(unique.size(), names.size());
+    EXPECT_GT(names.size(), 800u);
+}
+
+TEST(Manifest, ExpandsRangesPaddingAndPlaceholdersInOptions) {
+    artpack::Manifest m = artpack::parseManifest(
+        "# comment\n"
+        "frame a/b_{f:05}.png 10x20 f=8..10 label=\"F {f}\" fill=#ff0000\n"
+        "card c{s}{r}.png 4x4 s=1..2 r=13..14\n"
+        "sound s.wav 0.25s voice=click\n"
+        "ignore shot.png\n");
+    ASSERT_TRUE(m.errors.empty()) << m.errors.front();
+    ASSERT_EQ(m.entries.size(), 8u);
+    EXPECT_EQ(m.entries[0].name, "a/b_00008.png");
+    EXPECT_EQ(m.entries[2].name, "a/b_00010.png");
+    EXPECT_EQ(m.entries[2].option("label"), "F 10");
+    EXPECT_EQ(m.entries[0].option("fill"), "#ff0000");
+    EXPECT_EQ(m.entries[0].width, 10);
+    EXPECT_EQ(m.entries[0].height, 20);
+    EXPECT_EQ(m.entries[3].name, "c113.png");
+    EXPECT_EQ(m.entries[6].name, "c214.png");
+    EXPECT_DOUBLE_EQ(m.entries[7].seconds, 0.25);
+    EXPECT_EQ(m.ignored, std::vector<std::string>{"shot.png"});
+
+    artpack::Manifest bad = artpack::parseManifest("button x.png 10 label=a\nsound y.wav 3x3\nframe z{n}.png 2x2\n");
+    EXPECT_EQ(bad.errors.size(), 3u);
+}
+
+TEST(Pack, EveryPictureHasItsStatedSize) {
+    int checked = 0;
+    for (const artpack::Entry& e : manifest().entries) {
+        std::string name = e.kind == "font" ? artpack::fontPageName(e.name) : e.name;
+        if (!(e.isPicture() || e.kind == "font")) continue;
+        int w = 0, h = 0;
+        ASSERT_TRUE(artpack_test::pictureSize(packPath(name), w, h)) << name << " is missing or unreadable";
+        EXPECT_EQ(w, e.width) << name;
+        EXPECT_EQ(h, e.height) << name;
+        ++checked;
+    }
+    EXPECT_GT(checked, 800);
+}
+
+TEST(Pack, SoundsAreShortClipsInTheFormatTheirNamesSay) {
+    int checked = 0;
+    for (const artpack::Entry& e : manifest().entries) {
+        if (e.kind != "sound") continue;
+        EXPECT_LE(e.seconds, 3.0) << e.name;
+        if (endsWith(e.name, ".wav")) {
+            artpack_test::WavInfo info;
+            ASSERT_TRUE(artpack_test::readWav(packPath(e.name), info)) << e.name;
+            EXPECT_EQ(info.format, 1) << e.name;  // PCM
+            EXPECT_EQ(info.bitsPerSample, 16) << e.name;
+            EXPECT_NEAR(info.seconds, e.seconds, 1.0 / info.sampleRate) << e.name;
+        } else {
+            ASSERT_TRUE(endsWith(e.name, ".mp3")) << e.name;
+            int frames = 0;
+            double seconds = 0;
+            ASSERT_TRUE(artpack_test::readMp3(packPath(e.name), frames, seconds)) << e.name;
+            // The encoder adds its delay and pads the last frame.
+            EXPECT_GE(seconds, e.seconds) << e.name;
+            EXPECT_LE(seconds, e.seconds + 0.15) << e.name;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 11);
+}
+
+TEST(Pack, BitmapFontCoversPrintableAscii) {
+    std::string fnt = artpack_test::readText(packPath("fonts/font.fnt"));
+    ASSERT_FALSE(fnt.empty());
+    std::istringstream in(fnt);
+    std::string line;
+    std::map<std::string, int> common;
+    std::string pageFile;
+    std::set<int> ids;
+    int pw = 0, ph = 0;
+    ASSERT_TRUE(artpack_test::pictureSize(packPath(artpack::fontPageName("fonts/font.fnt")), pw, ph));
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string tag, kv;
+        words >> tag;
+        std::map<std::string, std::string> f;
+        while (words >> kv) {
+            size_t eq = kv.find('=');
+            if (eq != std::string::npos) f[kv.substr(0, eq)] = kv.substr(eq + 1);
+        }
+        if (tag == "common") {
+            common["lineHeight"] = std::stoi(f["lineHeight"]);
+            common["scaleW"] = std::stoi(f["scaleW"]);
+            common["scaleH"] = std::stoi(f["scaleH"]);
+        } else if (tag == "page") {
+            pageFile = f["file"];
+        } else if (tag == "char") {
+            int id = std::stoi(f["id"]), x = std::stoi(f["x"]), y = std::stoi(f["y"]);
+            int w = std::stoi(f["width"]), h = std::stoi(f["height"]);
+            ids.insert(id);
+            EXPECT_LE(x + w, pw) << "glyph " << id;
+            EXPECT_LE(y + h, ph) << "glyph " << id;
+            EXPECT_GT(std::stoi(f["xadvance"]), 0) << "glyph " << id;
+        }
+    }
+    EXPECT_GE(common["lineHeight"], 56);
+    EXPECT_LE(common["lineHeight"], 72);
+    EXPECT_EQ(common["scaleW"], pw);
+    EXPECT_EQ(common["scaleH"], ph);
+    EXPECT_EQ(pageFile, "\"font_0.png\"");
+    for (int c = 32; c <= 126; ++c) EXPECT_TRUE(ids.count(c)) << "no glyph for " << c;
+
+    // White glyphs on transparent: every visible pixel is white, and there are many of them.
+    int w = 0, h = 0, visible = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(artpack_test::decodePng(packPath("fonts/font_0.png"), w, h, px));
+    for (size_t i = 0; i < px.size(); i += 4) {
+        if (px[i + 3] == 0) continue;
+        ++visible;
+        ASSERT_TRUE(px[i] == 255 && px[i + 1] == 255 && px[i + 2] == 255);
+    }
+    EXPECT_GT(visible, 10000);
+}
+
+TEST(Pack, EachSymbolIsDominatedByItsOwnPaletteColour) {
+    using quenvar::artpack::kSymbolPalette;
+    std::set<uint32_t> colours;
+    for (const auto& c : kSymbolPalette) colours.insert(uint32_t(c.r) << 16 | c.g << 8 | c.b);
+    EXPECT_EQ(colours.size(), 12u);
+    for (int id = 0; id < 12; ++id) {
+        for (const char* suffix : {".png", "_1.png"}) {
+            std::string name = "symbols/theme1/item1" + std::to_string(id + 1) + suffix;
+            int w = 0, h = 0;
+            std::vector<uint8_t> px;
+            ASSERT_TRUE(artpack_test::decodePng(packPath(name), w, h, px)) << name;
+            std::map<uint32_t, int> counts;
+            for (size_t i = 0; i < px.size(); i += 4) {
+                if (px[i + 3] == 255) ++counts[uint32_t(px[i]) << 16 | px[i + 1] << 8 | px[i + 2]];
+            }
+            auto top = std::max_element(counts.begin(), counts.end(),
+                                        [](auto& a, auto& b) { return a.second < b.second; });
+            const auto& want = kSymbolPalette[id];
+            EXPECT_EQ(top->first, uint32_t(want.r) << 16 | want.g << 8 | want.b) << name;
+            EXPECT_GT(top->second, w * h / 3) << name;
+        }
+    }
+}
+
+TEST(Pack, AnimationFramesChangeFromFrameToFrame) {
+    // Symbol win frames, grouped by symbol, in manifest order.
+    std::map<std::string, std::vector<std::string>> sequences;
+    for (const artpack::Entry& e : manifest().entries) {
+        if (e.kind == "symbolframe") sequences[e.option("number")].push_back(e.name);
+        if (e.kind == "spinbutton" && e.options.count("frames")) sequences["spin"].push_back(e.name);
+        if (e.kind == "loading") sequences["loading"].push_back(e.name);
+    }
+    EXPECT_EQ(sequences.size(), 14u);
+    for (const auto& [key, names] : sequences) {
+        for (size_t i = 1; i < names.size(); ++i) {
+            bool differ = artpack_test::readText(packPath(names[i - 1])) != artpack_test::readText(packPath(names[i]));
+            EXPECT_TRUE(differ) << names[i - 1] << " and " << names[i] << " are the same picture";
+        }
+    }
+    EXPECT_EQ(sequences["1"].size(), 44u);
+    EXPECT_EQ(sequences["12"].size(), 33u);
+}
+
+TEST(Pack, CopiedFontsAreTrueType) {
+    for (const artpack::Entry& e : manifest().entries) {
+        if (e.kind != "copy") continue;
+        std::string bytes = artpack_test::readText(packPath(e.name));
+        ASSERT_GE(bytes.size(), 4u) << e.name;
+        EXPECT_EQ(bytes.substr(0, 4), std::string("\x00\x01\x00\x00", 4)) << e.name;
+    }
+}
+
+}  // namespace
