@@ -90,24 +90,25 @@ void paintPanel(const Entry& e, Canvas& c, PaintContext& ctx) {
         c.roundRectGlow(box[0], box[1], box[2], box[3], radius, 24, Rgba{0, 0, 0, 140});
     }
     c.roundRectGradient(box[0], box[1], box[2], box[3], radius, fill, fill2);
-    // A faint sheen over the upper half.
-    c.roundRectGradient(box[0] + bw, box[1] + bw, box[2] - 2 * bw, box[3] * 0.45f, radius,
+    // A faint sheen over the upper half (none on a see-through panel that only carries words).
+    if (fill.a > 0) c.roundRectGradient(box[0] + bw, box[1] + bw, box[2] - 2 * bw, box[3] * 0.45f, radius,
                         Rgba{255, 255, 255, 34}, Rgba{255, 255, 255, 0});
     if (bw > 0) c.roundRectStroke(box[0], box[1], box[2], box[3], radius, bw, border);
     std::string title = e.option("title");
     if (!title.empty()) {
         float th = float(e.numberOption("titleheight", std::min(110.0, box[3] * 0.2)));
-        Rgba band = colourOption(e, "titlefill", shade(border, -0.1f));
-        c.roundRectGradient(box[0] + box[2] * 0.12f, box[1] - th * 0.3f, box[2] * 0.76f, th, th / 2,
-                            shade(band, 0.2f), shade(band, -0.2f));
-        c.roundRectStroke(box[0] + box[2] * 0.12f, box[1] - th * 0.3f, box[2] * 0.76f, th, th / 2, 3,
-                          shade(band, -0.45f));
+        Rgba band = colourOption(e, "titlefill", Rgba{0xFF, 0xB3, 0x00, 255});
+        // The band rides on the top edge, or sits just inside when the box has no room above it.
+        float tw = box[2] * float(e.numberOption("titlewidth", 0.76));
+        float tx = box[0] + (box[2] - tw) / 2, ty = box[1] - th * 0.3f;
+        if (ty < 0) ty = box[1] + bw + 10;
+        c.roundRectGradient(tx, ty, tw, th, th / 2, shade(band, 0.4f), shade(band, -0.15f));
+        c.roundRectStroke(tx, ty, tw, th, th / 2, 3, shade(band, -0.45f));
         TextStyle st;
         st.colour = colourOption(e, "titlecolour", Rgba{255, 255, 255, 255});
         st.outline = shade(band, -0.55f);
         st.outlineWidth = 3;
-        drawText(c, ctx.bold, title, int(th * 0.62f), box[0] + box[2] / 2, box[1] - th * 0.3f + th / 2,
-                 box[2] * 0.7f, th * 0.9f, st);
+        drawText(c, ctx.bold, title, int(th * 0.62f), tx + tw / 2, ty + th / 2, tw * 0.9f, th * 0.9f, st);
     }
     std::string label = e.option("label");
     if (!label.empty()) {
@@ -170,7 +171,8 @@ void drawButtonIcon(Canvas& c, const std::string& icon, float cx, float cy, floa
 
 // button: a raised rounded (or round, shape=circle) button; state=normal|pressed|disabled|
 // selected; the word in label= and/or a drawn icon= (plus, minus, left, right, close, info,
-// gear, share, home, speaker) at icon side=left when both are given.
+// gear, share, home, speaker) on the left when both are given; textend= (fraction of the
+// width) keeps the word clear of something the game draws over the button's right end.
 void paintButton(const Entry& e, Canvas& c, PaintContext& ctx) {
     std::string state = e.option("state", "normal");
     Rgba fill = colourOption(e, "fill", Rgba{0x2E, 0x7D, 0x32, 255});
@@ -205,7 +207,7 @@ void paintButton(const Entry& e, Canvas& c, PaintContext& ctx) {
         drawButtonIcon(c, icon, icx, cy, iconSize, text, ctx);
         if (!label.empty()) {
             textLeft = bx + bh * 0.95f;
-            textWidth = bx + bw * 0.95f - textLeft;
+            textWidth = bx + bw * float(e.numberOption("textend", 0.9)) - textLeft;
         }
     }
     if (!label.empty()) {

@@ -52,28 +52,28 @@ void payCell(Canvas& c, PaintContext& ctx, int id, float x, float y) {
 
 void payPage(Canvas& c, PaintContext& ctx, int firstId) {
     for (int i = 0; i < 6; ++i) {
-        float x = 170 + (i % 3) * 370, y = 200 + (i / 3) * 220;
+        float x = 170 + (i % 3) * 370, y = 235 + (i / 3) * 235;
         c.roundRect(x - 14, y - 14, 350, 162, 18, Rgba{0, 0, 0, 70});
         payCell(c, ctx, firstId + i, x, y);
     }
 }
 
 void rulesPage(Canvas& c, PaintContext& ctx) {
-    c.roundRect(150, 170, 1122, 200, 20, Rgba{0, 0, 0, 70});
-    drawSymbolTile(c, ctx, 8, 180, 190, 168, 160, true);
-    drawText(c, ctx.bold, "WILD completes any other symbol on a line.", 36, 790, 245, 820, 50, ink(Rgba{255, 255, 255, 255}));
-    drawText(c, ctx.bold, "Matching symbols pay anywhere on the line.", 30, 790, 305, 820, 44, ink(Rgba{0xFF, 0xF3, 0xC4, 255}));
-    c.roundRect(150, 400, 1122, 200, 20, Rgba{0, 0, 0, 70});
-    drawSymbolTile(c, ctx, 7, 180, 420, 168, 160, false);
-    drawText(c, ctx.bold, "4 SCATTERS in view: 5 FREE SPINS at x2", 36, 790, 470, 820, 50, ink(Rgba{255, 255, 255, 255}));
-    drawText(c, ctx.bold, "5 SCATTERS in view: 10 FREE SPINS at x3", 36, 790, 530, 820, 50, ink(Rgba{255, 255, 255, 255}));
-    drawText(c, ctx.bold, "20 lines  -  bet 1 to 5 coins per line  -  pays are per coin of line bet", 28, 711, 650, 1100, 40,
+    c.roundRect(150, 210, 1122, 200, 20, Rgba{0, 0, 0, 70});
+    drawSymbolTile(c, ctx, 8, 180, 230, 168, 160, true);
+    drawText(c, ctx.bold, "WILD completes any other symbol on a line.", 36, 790, 285, 820, 50, ink(Rgba{255, 255, 255, 255}));
+    drawText(c, ctx.bold, "Matching symbols pay anywhere on the line.", 30, 790, 345, 820, 44, ink(Rgba{0xFF, 0xF3, 0xC4, 255}));
+    c.roundRect(150, 440, 1122, 200, 20, Rgba{0, 0, 0, 70});
+    drawSymbolTile(c, ctx, 7, 180, 460, 168, 160, false);
+    drawText(c, ctx.bold, "4 SCATTERS in view: 5 FREE SPINS at x2", 36, 790, 510, 820, 50, ink(Rgba{255, 255, 255, 255}));
+    drawText(c, ctx.bold, "5 SCATTERS in view: 10 FREE SPINS at x3", 36, 790, 570, 820, 50, ink(Rgba{255, 255, 255, 255}));
+    drawText(c, ctx.bold, "20 lines  -  bet 1 to 5 coins per line  -  pays are per coin of line bet", 28, 711, 690, 1100, 40,
              ink(Rgba{0xFF, 0xF3, 0xC4, 255}));
 }
 
 void linesPage(Canvas& c, PaintContext& ctx) {
     for (int n = 0; n < 20; ++n) {
-        float x = 175 + (n % 5) * 220, y = 175 + (n / 5) * 135;
+        float x = 175 + (n % 5) * 220, y = 208 + (n / 5) * 135;
         c.roundRect(x, y, 190, 115, 12, Rgba{0, 0, 0, 80});
         float gx = x + 40, gy = y + 22, sx = 30, sy = 30;
         for (int col = 0; col < 5; ++col) {
