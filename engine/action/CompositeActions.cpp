@@ -98,7 +98,8 @@ void RepeatForever::step(float dt) {
         inner_->stop();
         inner_->startWithTarget(target_);
         // A round of (almost) no duration runs once per step rather than spinning here.
-        if (slice <= 0 || inner_->duration() <= detail::kTimeEpsilon) return;
+        if (inner_->duration() <= detail::kTimeEpsilon) return;
+        // Stepped even with no time left, so the new round's start state shows this frame.
         inner_->step(static_cast<float>(slice));
     }
 }
