@@ -1,0 +1,85 @@
+// Host events into the core: each entry point converts its arguments and posts the event as a
+// notification on the calling thread (the host calls us on the main thread). None calls back
+// into the host.
+#include "host/HostCallbacks.h"
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/base/Text.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "host/AnswerEnvelope.h"
+#include "host/JniText.h"
+#include "host/LogRedaction.h"
+#include "state/gameData.h"
+
+namespace {
+
+void postText(const char* name, const std::string& text) {
+    eng::NotificationCenter::shared().post(name, eng::Text::createWithString(text));
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jclass, jstring command, jstring data) {
+    const std::string dataText = jnitext::toUtf8(env, data);
+    const std::string commandText = jnitext::toUtf8(env, command);
+    // Answers carry account ids, e-mail addresses and passwords: the log shows them masked.
+    eng::log("CPP call success: %s", redactSecrets(dataText).c_str());
+    if (dataText.empty()) return;
+    const std::string envelope = makeAnswerEnvelope(dataText, commandText);
+    eng::log("httpresponse: %s", makeAnswerEnvelope(redactSecrets(dataText), commandText).c_str());
+    postText("httpresponse", envelope);
+}
+
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiLaunchMenuScreen(JNIEnv* env, jclass, jstring text) {
+    postText("gotoMenuScreen", jnitext::toUtf8(env, text));
+}
+
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiInAppAdResponse(JNIEnv* env, jclass, jstring text) {
+    postText("assigninappads", jnitext::toUtf8(env, text));
+}
+
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiNetworkConnect(JNIEnv*, jclass, jboolean connected) {
+    postText("networkconnection", connected ? "1" : "0");
+}
+
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiRankUpdate(JNIEnv* env, jclass, jstring text, jint op) {
+    const std::string rank = jnitext::toUtf8(env, text);
+    eng::log("Rank success: op: %d %s", static_cast<int>(op), rank.c_str());
+    postText("rankupdate", rank);
+}
+
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiStartChallenge(JNIEnv* env, jclass, jstring text) {
+    (void)jnitext::toUtf8(env, text);  // the challenge text is the host's business
+    gameData::getData()->save();
+    eng::NotificationCenter::shared().post("challengestart");
+}
+
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiLoginResult(JNIEnv* env, jclass, jstring uid, jstring pwd,
+                                                           jstring pid, jboolean success) {
+    const char* outcome = "0";
+    if (success) {
+        gameData* data = gameData::getData();
+        data->uid = jnitext::toUtf8(env, uid);
+        data->pwd = jnitext::toUtf8(env, pwd);
+        data->pid = jnitext::toUtf8(env, pid);
+        data->save();
+        outcome = "1";
+    }
+    postText("userloggedin", outcome);
+}
+
+JNIEXPORT jstring JNICALL Java_com_kq_nw_FSAds_ApiOnBackup(JNIEnv* env, jclass) {
+    return jnitext::newString(env, "");
+}
+
+// These exist so that the host's calls resolve; the game has nothing to do for them.
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiScoreRestore(JNIEnv*, jclass, jstring) {}
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiScoreUpdate(JNIEnv*, jclass, jstring) {}
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiCoinUpdate(JNIEnv*, jclass, jstring) {}
+JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiMiniGameDisabled(JNIEnv*, jclass, jstring) {}
+
+}  // extern "C"
