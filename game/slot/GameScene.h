@@ -13,6 +13,7 @@
 // highlights and popups.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ public:
 
     static bool bFirst;                        // the welcome is spoken once per process
     static LeaderboardScene* leaderboardObj;   // shared background score client, never released
-    static const int arrIndex[100];            // 20 lines x 5 reels of row codes
+    // 20 lines x 5 reels of row codes, line by line (the rules' own table).
+    static const std::array<int, 100>& arrIndex;
 
     // --- Constants --------------------------------------------------------------------
     static constexpr int kLineCount = 20;
@@ -116,7 +118,8 @@ public:
 
     // --- Spin cycle ---------------------------------------------------------------------
     void button_spin(eng::Ref* sender);
-    void spinReels();
+    // Starts a spin; false when a paid spin was refused for want of coins.
+    bool spinReels();
     void spinDoneCallback(eng::Ref* payload);
     void stopSpinSound(float dt);
     void FindWin();
@@ -126,7 +129,7 @@ public:
     int determineLineWin(int s1, int s2, int s3, int s4, int s5);
     void determinWin();
     // Experience points an evaluation grants for a win of c coins.
-    static int experienceFor(int win);
+    static double experienceFor(int win);
 
     // --- Bet, level, daily bonus, rank ---------------------------------------------------
     void button_minus(eng::Ref* sender);
@@ -188,4 +191,9 @@ private:
     void openAutoplayMenu();
     void toggleDropMenu();
     void openInfoScene();
+    // Keeps `popupOpen` raised while any popup this screen opened is still shown (a Big Win
+    // and a free-spin award open two; closing the first lowers the flag).
+    void guardPopupFlag(float dt);
+
+    std::vector<eng::RefPtr<GraphicsBase>> shownPopups_;
 };

@@ -61,7 +61,4 @@ public:
 
 protected:
     wheelLayer() = default;
-
-private:
-    int spinTarget_ = 0;  // t of the spin under way
 };

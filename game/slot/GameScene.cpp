@@ -1,0 +1,966 @@
+// The slot machine screen: layout, the spin cycle, win evaluation and its follow-up, bet,
+// level and daily bonus, free spins and auto spin, controls and animations.
+//
+// Sections:
+//   1. creation and layout            5. bet, level progress, daily bonus, rank
+//   2. symbols and strips             6. free spins and auto spin
+//   3. spin cycle                     7. controls, touches, keys, notifications, sharing
+//   4. win evaluation                 8. win-line and picture animations, popup openers
+#include "slot/GameScene.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/action/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Text.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/ScreenCapture.h"
+#include "engine/runtime/Seams.h"
+#include "engine/runtime/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+#include "host/javaInvoke.h"
+#include "online/LeaderboardScene.h"
+#include "slot/BetLine.h"
+#include "slot/FreeSpinsCount.h"
+#include "slot/shapeItem.h"
+#include "slot/wheelLayer.h"
+#include "slot/winCount.h"
+#include "state/gameData.h"
+#include "ui/gameSound.h"
+
+#if __has_include("popups/ExitLayer.h")
+#include "popups/ExitLayer.h"
+#define QUENVAR_HAVE_EXIT_LAYER 1
+#endif
+#if __has_include("popups/Infoscene.h")
+#include "popups/Infoscene.h"
+#define QUENVAR_HAVE_INFOSCENE 1
+#endif
+
+bool GameScene::bFirst = true;
+LeaderboardScene* GameScene::leaderboardObj = nullptr;
+const std::array<int, 100>& GameScene::arrIndex = slotmath::kLineTable;
+
+namespace {
+
+constexpr float kW = 1422;
+constexpr float kH = 800;
+
+constexpr const char* kLineAnimationKey = "animateBetLine";
+constexpr const char* kPictureAnimationKey = "Changesprite";
+constexpr const char* kBonusTimerKey = "bonusTimer";
+constexpr const char* kAutoSpinKey = "startAutoSpin";
+constexpr const char* kFreeSpinKey = "startFreeSpin";
+constexpr const char* kSpinSoundKey = "stopSpinSound";
+constexpr const char* kPopupGuardKey = "guardPopupFlag";
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buffer, sizeof buffer, fmt, args);
+    va_end(args);
+    return buffer;
+}
+
+// Bitmap-label size for a factor of the text unit.
+int labelSize(double factor) { return static_cast<int>(GraphicsBase::textUnit() * factor); }
+
+double now() { return static_cast<double>(eng::wallClockSeconds()); }
+
+void speak(const char* text) { javaInvoke::SpeakOut(text); }
+
+eng::SettingsStore& store() { return eng::SettingsStore::shared(); }
+
+void moveX(eng::Node* node, float dx) {
+    if (node != nullptr) node->setPosition(node->position().x + dx, node->position().y);
+}
+
+void setShown(eng::Node* node, bool shown) {
+    if (node != nullptr) node->setVisible(shown);
+}
+
+}  // namespace
+
+// ===================================================================================== 1
+
+eng::Scene* GameScene::scene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (GameScene* layer = GameScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+GameScene* GameScene::create() {
+    auto* layer = new GameScene();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+GameScene::~GameScene() {
+    unscheduleAllCallbacks();
+#ifdef QUENVAR_HAVE_EXIT_LAYER
+    if (dropMenu != nullptr) dropMenu->release();
+#endif
+    for (eng::Array* list : {symbols, reels, betLines, freeSpinQueue}) {
+        if (list != nullptr) list->release();
+    }
+}
+
+bool GameScene::init() {
+    if (!initBase(kW, kH)) return false;
+    setKeyboardEnabled(true);
+    setTouchEnabled(true);
+    eng::AudioEngine::shared().setEffectsVolume(1.0f);
+    eng::AudioEngine::shared().setBackgroundMusicVolume(1.0f);
+
+    gameState = gameData::getData();
+    gameState->theme = 1;
+    for (eng::Array** list : {&symbols, &reels, &betLines, &freeSpinQueue}) {
+        *list = eng::Array::create();
+        (*list)->retain();
+    }
+
+    // Scheduled before every timer that may start a spin, so it runs first in each frame.
+    schedule([this](float dt) { guardPopupFlag(dt); }, kPopupGuardKey);
+
+    buildLayout();
+    getItemList(1);
+    buildReels();
+    buildBetLines();
+
+    observe(this, "airesponse", [this](eng::Ref* p) { AINotification(p); });
+    observe(this, "spindone", [this](eng::Ref* p) { spinDoneCallback(p); });
+    observe(this, "shakedevice", [this](eng::Ref* p) { spinCallback(p); });
+    observe(this, "updatescore1", [this](eng::Ref* p) { scoreupdateCallback(p); });
+    observe(this, "updatecoins", [this](eng::Ref* p) { scoreupdateCallback(p); });
+    observe(this, "rankupdate1", [this](eng::Ref* p) { rankUpdate1(p); });
+    observe(this, "rankupdate", [this](eng::Ref* p) { rankUpdate(p); });
+
+    if (leaderboardObj == nullptr) {
+        LeaderboardScene::UIType = -1;
+        if (LeaderboardScene* client = LeaderboardScene::create()) {
+            client->retain();  // kept for the life of the process
+            leaderboardObj = client;
+            client->quietMode = true;
+            if (!gameState->devid.empty()) {
+                client->getMyLeaderboardRank();
+            } else {
+                LeaderboardScene::UIType = 3;
+                client->getUniqueKey();
+            }
+        }
+    }
+
+    lineAnimationOn = false;
+    schedule([this](float dt) { animateBetLine(dt); }, 0.65f, kLineAnimationKey);
+    schedule([this](float dt) { Changesprite(dt); }, 0.07f, kPictureAnimationKey);
+
+    if (bFirst) {
+        speak(eng::random32() % 5 > 2 ? "Welcome to Quenvar" : "Welcome Back");
+        bFirst = false;
+    }
+    if (gameData::bAdSupported) {
+        javaInvoke::showAppRating("Quenvar", gameData::packageID.c_str(), gameData::DownloadMarket);
+    }
+    setTouchEnabled(true);
+    claimBonus(true);
+    return true;
+}
+
+void GameScene::buildLayout() {
+    const float W = kW;
+    const float H = kH;
+    backgroundSprite = addGraphics(0, 0, "main_back1.jpg");
+    addGraphics(0, 0, "upper_back.png");
+    addGraphics(0, H - 137, "bottom_back.png");
+    addButton(10, 3, "lobby_button_01.png", "lobby_button_02.png", "lobby_button_03.png",
+              [this](eng::Ref* s) { button_back(s); });
+    addGraphics(190, 14, "coins_back.png")->setScaleX(1.1f);
+    addGraphics(165, 4, "coins_icon.png");
+    coinLabel = addBMLabel(344, 37, format("%.0f", gameState->score).c_str(), labelSize(0.75));
+    addButton(static_cast<float>((static_cast<int>(W) - 357) / 2 - 25), 9, "buy_coins_011.png", "buy_coins_011.png",
+              "buy_coins_011.png", [this](eng::Ref* s) { leaderboard(s); });
+    rankLabel = addBMLabel(W / 2 - 30, 55, "- MY RANK -", labelSize(0.55));
+    experienceFrame = addGraphics(W / 2 + 188, 15, "experience_bar.png");
+    addGraphics(W / 2 + 150, 6, "experience_star.png");
+    experienceBar = eng::ProgressBar::create(eng::Sprite::create("experience_bar2.png"));
+    experienceBar->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    experienceBar->setPosition(222, 23);
+    experienceFrame->addChild(experienceBar, 2000);
+    const double progress = std::min(gameState->levelprog / static_cast<double>(kLevelPoints) * 100.0, 100.0);
+    experienceBar->runAction(eng::ProgressTo::create(1.0f, static_cast<float>(progress)));
+    levelLabel = addBMLabel(W / 2 + 243, 37, format("%d", gameState->level).c_str(), labelSize(0.75));
+    percentLabel = addBMLabel(W / 2 + 366, 37, format("%0.1f%s", progress, "%").c_str(), labelSize(0.75));
+    addButton(W - 145, 8, "info_button_01.png", "info_button_02.png", "info_button_04.png",
+              [this](eng::Ref* s) { button_info(s); });
+    addButton(W - 75, 8, "settings_button_01.png", "settings_button_02.png", "settings_button_04.png",
+              [this](eng::Ref* s) { button_settings(s); });
+    minusButton = addButton(10, H - 118, "minus_button_01.png", "minus_button_02.png", "minus_button_04.png",
+                            [this](eng::Ref* s) { button_minus(s); });
+    totalBetBack = addGraphics(110, H - 118, "total_bet_back_01.png");
+    totalBetLabel = addBMLabel(258, H - 46, format("%d", lineCount * gameState->bet).c_str(), labelSize(0.85));
+    plusButton = addButton(420, H - 118, "plus_button_01.png", "plus_button_02.png", "plus_button_04.png",
+                           [this](eng::Ref* s) { button_plus(s); });
+    winBack = addGraphics(520, H - 118, "win_back_01.png");
+    winLabel = addBMLabel(715, H - 46, format("%0.0f", 0.0).c_str(), labelSize(0.85));
+    maxBetButton = addButton(925, H - 118, "max_bet_01.png", "max_bet_02.png", "max_bet_04.png",
+                             [this](eng::Ref* s) { button_maxbet(s); });
+    spinButtonBack = addGraphics(1073, H - 136, "spin_button_back.png");
+    spinButton = addGraphics(1083, H - 127, "spin_button_01.png");
+    spinButton->setScale(1.1f);
+    autoSpinLabel = addBMLabel(1239, H - 41, "10", labelSize(0.85));
+    autoSpinLabel->setVisible(false);
+    gambleButton = addButton(W / 2 - 243, H - 219, "gamble/gamble_button/gamble_button_normal.png",
+                             "gamble/gamble_button/gamble_button_clicked.png",
+                             "gamble/gamble_button/gamble_button_disabled.png",
+                             [this](eng::Ref* s) { button_gamble(s); });
+    gambleButton->setVisible(false);
+    freeSpinText = addGraphics(W - 195, H - 125, "freespins_text.png");
+    freeSpinText->setScale(1.0f);
+    freeSpinText->setVisible(false);
+    freeSpinCountLabel = addBMLabel(W - 245, H - 64, "10", labelSize(1.3));
+    freeSpinCountLabel->setVisible(false);
+    multiplierText = addGraphics(130, H - 120, "multiplier_text.png");
+    multiplierText->setScale(1.0f);
+    multiplierText->setVisible(false);
+    multiplierLabel = addBMLabel(60, H - 73, "X5", labelSize(1.3));
+    multiplierLabel->setVisible(false);
+}
+
+void GameScene::buildReels() {
+    for (int i = 0; i < kReelCount; ++i) {
+        wheelLayer* view = wheelLayer::create();
+        if (view == nullptr) continue;
+        eng::Array* items = getSuffledItems();
+        strips[static_cast<size_t>(i)] = stripIds(items);
+        view->setStrip(items);
+        view->cardScreenLayer(575, 200, 191);
+        view->setPosition(0.5f * (kW - 1000 - 16) - 100 + 204.0f * static_cast<float>(i), kH - 92 - 575);
+        view->spinDuration = 1.4f;
+        addPlaced(view, nullptr);
+        reels->add(view);
+    }
+}
+
+void GameScene::buildBetLines() {
+    for (int n = 1; n <= kLineCount; ++n) {
+        eng::Sprite* picture = addGraphics(kW / 2 - 505, kH / 2 - 318, format("Lines/Line%d.png", n).c_str());
+        picture->setVisible(false);
+        BetLine* line = BetLine::create(picture);
+        line->enabled = true;
+        betLines->add(line);
+    }
+}
+
+wheelLayer* GameScene::reel(int i) const {
+    if (reels == nullptr || i < 0 || static_cast<size_t>(i) >= reels->count()) return nullptr;
+    return reels->at<wheelLayer>(static_cast<size_t>(i));
+}
+
+int GameScene::stake() const { return lineCount * gameState->bet; }
+
+void GameScene::showCoins() { coinLabel->setString(format("%.0f", gameState->score)); }
+
+void GameScene::writeSpinCounters() {
+    store().setInt("levelprog", gameState->levelprog);
+    store().setInt("games", gameState->games);
+    store().setDouble("score", gameState->score);
+}
+
+// ===================================================================================== 2
+
+void GameScene::getItemList(int theme) {
+    eng::TextureCache& cache = eng::TextureCache::shared();
+    for (int id = 0; id < slotmath::kSymbolCount; ++id) {
+        shapeItem* item = shapeItem::create(id, format("symbols/theme%d/item%d%d.png", theme, theme, id + 1),
+                                            format("symbols/theme%d/item%d%d_1.png", theme, theme, id + 1));
+        symbols->add(item);
+        cache.addImage(item->imageName);
+        cache.addImage(item->altImageName);
+    }
+    for (int id = 0; id < slotmath::kSymbolCount; ++id) {
+        auto* item = symbols->at<shapeItem>(static_cast<size_t>(id));
+        for (const slotmath::PayEntry& entry : slotmath::payEntries(id)) {
+            item->winCounts->add(winCount::create(entry.count, entry.pay));
+        }
+    }
+    wildSymbol = slotmath::kWildSymbol;
+    scatterSymbol = slotmath::kScatterSymbol;
+    if (theme == 1) fetchAnimationIMages();
+}
+
+void GameScene::fetchAnimationIMages() {
+    gameState->symbolTheme = 1;
+    const int theme = gameState->symbolTheme;
+    for (size_t i = 0; i < symbols->count(); ++i) {
+        auto* item = symbols->at<shapeItem>(i);
+        const int n = item->symbolId + 1;
+        if (item->symbolId < 11) {
+            for (int frame = 1; frame <= 44; ++frame) {
+                item->animationFrames.push_back(format("symbols/theme%d/%d/symbl_%d%d.png", theme, n, n, frame));
+            }
+        } else {
+            for (int frame = 1; frame <= 33; ++frame) {
+                eng::TextureCache::shared().addImage(format("symbols/theme%d/%d/symbl_%d%d.png", theme, n, n, frame));
+            }
+        }
+    }
+}
+
+eng::Array* GameScene::getSuffledItems() {
+    const slotmath::Strip order = slotmath::shuffledStrip([] { return eng::random32(); });
+    eng::Array* list = eng::Array::create();
+    for (int id : order) {
+        if (static_cast<size_t>(id) < symbols->count()) list->add(symbols->at(static_cast<size_t>(id)));
+    }
+    return list;
+}
+
+slotmath::Strip GameScene::stripIds(eng::Array* items) {
+    slotmath::Strip ids{};
+    for (size_t i = 0; items != nullptr && i < items->count() && i < ids.size(); ++i) {
+        ids[i] = items->at<shapeItem>(i)->symbolId;
+    }
+    return ids;
+}
+
+// ===================================================================================== 3
+
+void GameScene::button_spin(eng::Ref* /*sender*/) {
+    if (isSpinning || freeSpinMode) return;
+    if (autoSpinsLeft >= 1) {
+        // Cancel: the pending auto-spin step then finds nothing left and ends auto spin.
+        spinButton->setPicture("spin_button_03.png");
+        autoSpinsLeft = 0;
+        autoSpinLabel->setString("0");
+        autoSpinLabel->setVisible(false);
+        autoplayMenu = nullptr;
+        spinPressTime = 0;
+        speak("Auto Spin canceled");
+        return;
+    }
+    spinReels();
+}
+
+bool GameScene::spinReels() {
+    const bool paid = slotmath::spinIsPaid(freeSpinsLeft, autoSpinsLeft);
+    // A paid spin needs the whole stake: the balance never goes below zero through a spin.
+    if (paid && gameState->score < stake()) {
+        showMessageBubble(kW / 2, kH / 2, "Not enough coins", labelSize(0.8), 100);
+        if (autoSpinsLeft > 0) {
+            endAutoSpin();
+            // Free spins won during the auto spin still get played.
+            if (freeSpinMode && freeSpinsLeft > 0) {
+                schedule([this](float dt) { startFreeSpin(dt); }, 3.0f, eng::Node::kRepeatForever, 3.0f, kFreeSpinKey);
+            }
+        }
+        return false;
+    }
+
+    lineAnimationOn = false;
+    isSpinning = true;
+    speak("");
+    if (gameSound::bMusic && gameSound::bSound) {
+        eng::AudioEngine::shared().playBackgroundMusic(format("%s%s", gameSound::pref.c_str(), "spin.mp3"), false);
+    }
+    gambleButton->setVisible(false);
+    currentLine = -1;
+    ++spinCounter;
+    ++gameState->games;
+
+    if (paid) {
+        gameState->score -= stake();
+        showCoins();
+    } else {
+        const slotmath::SpentFreeSpin spent = freeSpinPlan.spend();
+        freeSpinsLeft = freeSpinPlan.spinsLeft();
+        syncFreeSpinRecords();
+        if (spent.last) {
+            gameSound::playEffect("notify");
+            multiplier = 1;
+            freeSpinMode = false;
+            showFreeSpins(false);
+            speak("Free Spins Over");
+        } else {
+            multiplier = spent.multiplier;
+            freeSpinCountLabel->setString(format("%d", spent.labelSpins));
+            multiplierLabel->setString(format("X%d", multiplier));
+            showFreeSpins(true);
+        }
+    }
+
+    gameState->levelprog = static_cast<int>(gameState->levelprog + 2.5);
+    writeSpinCounters();
+    winLabel->setString(format("%.0f", 0.0));
+    for (size_t i = 0; i < betLines->count(); ++i) {
+        auto* line = betLines->at<BetLine>(i);
+        line->won = false;
+        setShown(line->lineSprite, false);
+    }
+    for (size_t i = 0; i < reels->count(); ++i) {
+        wheelLayer* view = reels->at<wheelLayer>(i);
+        view->resetBackground();
+        view->spin();
+    }
+    return true;
+}
+
+void GameScene::spinDoneCallback(eng::Ref* /*payload*/) {
+    if (!isSpinning) return;
+    for (size_t i = 0; i < reels->count(); ++i) {
+        if (!reels->at<wheelLayer>(i)->stopped) return;
+    }
+    isSpinning = false;
+    scheduleOnce([this](float dt) { stopSpinSound(dt); }, 0.1f, kSpinSoundKey);
+    FindWin();
+}
+
+void GameScene::stopSpinSound(float /*dt*/) { eng::AudioEngine::shared().stopBackgroundMusic(); }
+
+void GameScene::FindWin() {
+    currentLine = -1;
+    determinWin();
+    if (spinCounter % 10 == 0) gameState->save();
+    if (autoSpinsLeft == 0) spinButton->setPicture("spin_button_01.png");
+    isSpinning = false;
+    if (autoSpinsLeft >= 1) {
+        schedule([this](float dt) { startAutoSpin(dt); }, 3.0f, kAutoSpinKey);
+    } else if (freeSpinsLeft >= 1) {
+        schedule([this](float dt) { startFreeSpin(dt); }, 3.0f, eng::Node::kRepeatForever, 3.0f, kFreeSpinKey);
+    }
+}
+
+// ===================================================================================== 4
+
+int GameScene::getIndex(int line, int reelIndex) {
+    const wheelLayer* view = reel(reelIndex);
+    if (view == nullptr || line < 0 || line >= kLineCount) return -1;
+    return slotmath::symbolAt(strips[static_cast<size_t>(reelIndex)], view->stopIndex,
+                              slotmath::lineRow(line, reelIndex));
+}
+
+int GameScene::determineLineWin(int s1, int s2, int s3, int s4, int s5) {
+    const slotmath::LineWin w = slotmath::evaluateLine(s1, s2, s3, s4, s5);
+    winPositions.clear();
+    if (w.won()) winPositions.assign(w.positions.begin(), w.positions.end());
+    if (w.bigWin()) bigWin = true;
+    return w.pay;
+}
+
+double GameScene::experienceFor(int win) {
+    const double x = (win == 0 ? 1 : win) / 1000.0;
+    double gain = 2 * x + 3;
+    if (gain / kLevelPoints * 100 > 5) gain = 5;
+    return gain;
+}
+
+void GameScene::determinWin() {
+    bigWin = false;
+    slotmath::Stops stops{};
+    for (int j = 0; j < kReelCount; ++j) {
+        if (const wheelLayer* view = reel(j)) stops[static_cast<size_t>(j)] = view->stopIndex;
+    }
+    const slotmath::SpinResult result = slotmath::evaluateSpin(strips, stops, gameState->bonus);
+
+    int c = 0;
+    for (int i = 0; i < kLineCount && static_cast<size_t>(i) < betLines->count(); ++i) {
+        auto* line = betLines->at<BetLine>(static_cast<size_t>(i));
+        if (!line->enabled) continue;
+        const slotmath::LineWin& w = result.lines[static_cast<size_t>(i)];
+        winPositions.clear();
+        if (w.pay < 1) {
+            line->won = false;
+            continue;
+        }
+        winPositions.assign(w.positions.begin(), w.positions.end());
+        line->won = true;
+        for (int j = 0; j < kReelCount; ++j) {
+            if (w.positions[static_cast<size_t>(j)] == 1) {
+                if (wheelLayer* view = reel(j)) view->setBackground(slotmath::lineRow(i, j));
+            }
+        }
+        if (w.bigWin()) bigWin = true;
+        c += w.pay * gameState->bet * multiplier;
+    }
+    lastWin = c;
+
+    const bool awarded = gameState->bonus && result.award.awarded();
+    const slotmath::WinCredit credit = slotmath::planCredit(c, bigWin, awarded);
+    if (awarded) {
+        multiplier = freeSpinPlan.add(result.award);
+        freeSpinsLeft = freeSpinPlan.spinsLeft();
+        syncFreeSpinRecords();
+        gameSound::playEffect("sound2");
+        // With a Big Win on the same spin this popup announces the spins only; the Big Win
+        // popup carries the coins, so they are credited once.
+        openAwardPopup(4, credit.freeSpinPopupCoins, result.award.spins, multiplier);
+        speak("Free Spins Win");
+    }
+    if (bigWin) {
+        gameSound::playEffect("sound3");
+        openAwardPopup(2, credit.bigWinPopupCoins, 0, 0);
+        speak("Big Win");
+    } else if (credit.creditNow != 0) {
+        gameState->score += credit.creditNow;
+        // Written at once, so a win survives the app being killed right after it.
+        store().setDouble("score", gameState->score);
+    }
+    showCoins();
+    winLabel->setString(format("%d", c));
+
+    gameState->levelprog = static_cast<int>(gameState->levelprog + experienceFor(c));
+    updateProgress();
+
+    if (c > 0) lineAnimationOn = true;
+
+    if (spinCounter == 11 || spinCounter % 32 == 0 || gamblePending) {
+        if (freeSpinMode) {
+            gamblePending = true;
+        } else {
+            gamblePending = false;
+            writeSpinCounters();
+            gameSound::playEffect("sound1");
+            if (!popupOpen) {
+                spinPressTime = 0;
+                openGamble();
+            }
+        }
+    }
+
+    if (spinCounter % 45 == 0 && !gameState->devid.empty() && leaderboardObj != nullptr) {
+        leaderboardObj->getMyLeaderboardRank();
+    }
+}
+
+// ===================================================================================== 5
+
+void GameScene::button_minus(eng::Ref* /*sender*/) {
+    if (popupOpen) return;
+    gameSound::playEffect("button");
+    gameState->bet = std::max(1, gameState->bet - 1);
+    gameState->save();
+    totalBetLabel->setString(format("%d", stake()));
+}
+
+void GameScene::button_plus(eng::Ref* /*sender*/) {
+    if (popupOpen) return;
+    gameSound::playEffect("button");
+    gameState->bet = gameState->bet < 5 ? gameState->bet + 1 : 1;
+    gameState->save();
+    totalBetLabel->setString(format("%d", stake()));
+}
+
+void GameScene::button_maxbet(eng::Ref* /*sender*/) {
+    if (popupOpen) return;
+    gameSound::playEffect("button");
+    gameState->bet = 5;
+    gameState->save();
+    totalBetLabel->setString(format("%d", stake()));
+}
+
+void GameScene::updateProgress() {
+    levelLabel->setString(format("%d", gameState->level));
+    const double p = std::min(gameState->levelprog / static_cast<double>(kLevelPoints) * 100.0, 100.0);
+    percentLabel->setString(format("%.1f%s", p, "%"));
+    if (p >= 100) {
+        ++gameState->level;
+        gameState->levelprog = 0;
+        gameState->save();
+        gameSound::playEffect("sound2");
+        openAwardPopup(1, kLevelUpAward, 0, 0);
+        speak("Level Up");
+    }
+    experienceBar->runAction(eng::ProgressTo::create(1.0f, static_cast<float>(p)));
+}
+
+void GameScene::claimBonus(bool startTimer) {
+    const double t = now();
+    if (gameState->bonustime == 0) {
+        gameState->bonustime = t;
+        gameState->save();
+    }
+    if ((t - gameState->bonustime) / kBonusPeriod - 1 > 0) {
+        gameState->score += kDailyBonus;
+        gameState->bonustime = t;
+        gameState->save();
+        const std::string message = format("%d Bonus Coins Credited", kDailyBonus);
+        showMessageBubble(kW / 2, kH / 2, message.c_str(), labelSize(0.8), 100);
+        speak(message.c_str());
+        showCoins();
+        bonusSecondsLeft = kBonusPeriod;
+    } else {
+        bonusSecondsLeft = static_cast<int>(kBonusPeriod - (t - gameState->bonustime));
+    }
+    if (startTimer) {
+        schedule([this](float dt) { bonusTimer(dt); }, 1.0f, eng::Node::kRepeatForever, 1.0f, kBonusTimerKey);
+        javaInvoke::scheduledNotification1(bonusSecondsLeft / 3600, (bonusSecondsLeft % 3600) / 60);
+    }
+}
+
+void GameScene::bonusTimer(float /*dt*/) {
+    const int before = bonusSecondsLeft--;
+    if (before <= 1) claimBonus(false);
+}
+
+void GameScene::scoreupdateCallback(eng::Ref* /*sender*/) {
+    showCoins();
+    totalBetLabel->setString(format("%d", stake()));
+}
+
+void GameScene::rankUpdate1(eng::Ref* payload) {
+    auto* text = dynamic_cast<eng::Text*>(payload);
+    if (text == nullptr) return;
+    const std::string& value = text->str();
+    const size_t slash = value.find('/');
+    if (slash == std::string::npos) return;
+    const std::string first = value.substr(0, slash);
+    const size_t next = value.find('/', slash + 1);
+    const std::string second = value.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+    rankLabel->setString(format("%s |%s", first.c_str(), second.c_str()));
+    const int r = std::atoi(first.c_str());
+    if (bestRank == -1) {
+        bestRank = r;
+    } else if (r > bestRank) {
+        bestRank = r;
+        speak("Rank improved");
+    }
+}
+
+void GameScene::rankUpdate(eng::Ref* payload) {
+    auto* text = dynamic_cast<eng::Text*>(payload);
+    if (text == nullptr || text->str().empty()) return;
+    if (text->str().find('/') != std::string::npos) {
+        rankUpdate1(payload);
+        return;
+    }
+    rankLabel->setString(format("MY RANK: %s", text->c_str()));
+}
+
+// ===================================================================================== 6
+
+void GameScene::syncFreeSpinRecords() {
+    freeSpinQueue->clear();
+    for (const slotmath::ScatterAward& award : freeSpinPlan.awards()) {
+        freeSpinQueue->add(FreeSpinsCount::create(award.spins, award.multiplier));
+    }
+}
+
+void GameScene::startFreeSpins() {
+    if (autoSpinsLeft <= 0) showFreeSpins(true);
+    if (freeSpinMode) return;
+    freeSpinMode = true;
+    if (autoSpinsLeft <= 0) {
+        schedule([this](float dt) { startFreeSpin(dt); }, 2.0f, eng::Node::kRepeatForever, 2.0f, kFreeSpinKey);
+    }
+}
+
+void GameScene::startFreeSpin(float /*dt*/) {
+    if (popupOpen) return;  // tried again at the next tick
+    unschedule(kFreeSpinKey);
+    if (autoSpinsLeft > 0 || freeSpinsLeft <= 0) return;
+    spinReels();
+}
+
+void GameScene::showFreeSpins(bool on) {
+    if (on && freeSpinsLeft >= 1) {
+        if (!freeSpinCountLabel->isVisible()) {
+            moveX(winBack, 220);
+            moveX(winLabel, 220);
+            moveX(totalBetBack, 320);
+            moveX(totalBetLabel, 320);
+            for (eng::Node* node : std::initializer_list<eng::Node*>{spinButtonBack, spinButton, maxBetButton,
+                                                                      plusButton, minusButton}) {
+                setShown(node, false);
+            }
+            for (eng::Node* node : std::initializer_list<eng::Node*>{freeSpinText, freeSpinCountLabel,
+                                                                      multiplierText, multiplierLabel}) {
+                setShown(node, true);
+            }
+            backgroundSprite->setPicture("free_games_back1.jpg");
+        }
+        if (!freeSpinQueue->empty()) {
+            auto* first = freeSpinQueue->at<FreeSpinsCount>(0);
+            freeSpinCountLabel->setString(format("%d", first->spins));
+            multiplier = first->multiplier;
+            multiplierLabel->setString(format("X%d", multiplier));
+        }
+        return;
+    }
+    if (spinButton->isVisible()) return;
+    moveX(winBack, -220);
+    moveX(winLabel, -220);
+    moveX(totalBetBack, -320);
+    moveX(totalBetLabel, -320);
+    for (eng::Node* node : std::initializer_list<eng::Node*>{spinButtonBack, spinButton, maxBetButton, plusButton,
+                                                              minusButton}) {
+        setShown(node, true);
+    }
+    for (eng::Node* node : std::initializer_list<eng::Node*>{freeSpinText, freeSpinCountLabel, multiplierText,
+                                                              multiplierLabel}) {
+        setShown(node, false);
+    }
+    backgroundSprite->setPicture("main_back1.jpg");
+}
+
+void GameScene::autoSpin(int count) {
+    autoplayMenu = nullptr;
+    spinButton->setPicture("spin_button_stop_02.png");
+    autoSpinsLeft = count;
+    autoSpinLabel->setString(format("%d", count));
+    autoSpinLabel->setVisible(true);
+    speak("Auto Spin Activated");
+    schedule([this](float dt) { startAutoSpin(dt); }, 2.0f, kAutoSpinKey);
+}
+
+void GameScene::startAutoSpin(float /*dt*/) {
+    if (popupOpen) return;  // the timer stays and tries again
+    unschedule(kAutoSpinKey);
+    if (autoSpinsLeft > 0) {
+        --autoSpinsLeft;
+        autoSpinLabel->setString(format("%d", autoSpinsLeft));
+        if (!spinReels()) return;  // refused: auto spin has already been ended
+        if (autoSpinsLeft > 0) return;
+    }
+    endAutoSpin();
+}
+
+void GameScene::endAutoSpin() {
+    gameSound::playEffect("notify");
+    spinButton->setPicture("spin_button_03.png");
+    autoSpinsLeft = 0;
+    autoSpinLabel->setVisible(false);
+    autoplayMenu = nullptr;
+    speak("Auto Spin Over");
+}
+
+// ===================================================================================== 7
+
+void GameScene::button_back(eng::Ref* /*sender*/) {
+    if (popupOpen) return;
+    gameSound::playEffect("button");
+    removeCallback();
+    gameState->save();
+    eng::Director::shared().end();
+}
+
+void GameScene::leaderboard(eng::Ref* /*sender*/) {
+    if (popupOpen) return;
+    gameSound::playEffect("button");
+    LeaderboardScene::UIType = 0;
+    eng::Director::shared().pushScene(LeaderboardScene::scene());
+}
+
+void GameScene::button_info(eng::Ref* /*sender*/) {
+    if (popupOpen) return;
+    gameSound::playEffect("button");
+    openInfoScene();
+}
+
+void GameScene::button_settings(eng::Ref* /*sender*/) {
+    if (popupOpen) return;
+    gameSound::playEffect("button");
+    toggleDropMenu();
+}
+
+void GameScene::button_gamble(eng::Ref* /*sender*/) {
+    if (popupOpen) return;
+    spinPressTime = 0;
+    openGamble();
+}
+
+void GameScene::spinCallback(eng::Ref* /*payload*/) {
+    if (popupOpen || isSpinning || !gameState->shake || freeSpinMode || autoSpinsLeft > 0) return;
+    button_spin(nullptr);
+}
+
+void GameScene::AINotification(eng::Ref* payload) {
+    auto* text = dynamic_cast<eng::Text*>(payload);
+    if (text == nullptr || text->str().empty()) return;
+    rapidjson::Document doc;
+    doc.Parse(text->c_str());
+    if (doc.HasParseError() || !doc.IsObject()) return;
+    std::string context;
+    std::string action;
+    if (doc.HasMember("context") && doc["context"].IsString()) context = doc["context"].GetString();
+    if (doc.HasMember("action") && doc["action"].IsString()) action = doc["action"].GetString();
+    // The screen has no assistant actions; the message is read and left.
+}
+
+void GameScene::shareAchievementCallback(eng::Ref* /*sender*/) {
+    const std::string path = format("%s/screenshot.png", javaInvoke::getAlbumStorageDir().c_str());
+    eng::RefPtr<GameScene> self(this);
+    eng::captureScreen([self](bool ok, const std::string& file) { self->afterCaptured(ok, file); }, path);
+}
+
+void GameScene::afterCaptured(bool succeeded, const std::string& path) {
+    if (!succeeded) return;
+    eng::log(" screen shot%s", path.c_str());
+    javaInvoke::showFileSharing("Quenvar Deluxe", gameData::packageID.c_str(), path.c_str(),
+                                gameData::DownloadMarket);
+}
+
+bool GameScene::isOnSpinButton(eng::Vec2 location) const {
+    if (spinButton == nullptr) return false;
+    const eng::Size size = spinButton->contentSize();
+    const eng::Vec2 centre = spinButton->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    return std::abs(location.x - centre.x) < size.width / 2 && std::abs(location.y - centre.y) < size.height / 2;
+}
+
+void GameScene::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
+    if (popupOpen) return;
+    for (const eng::Touch* touch : touches) {
+        if (isOnSpinButton(touch->location)) spinPressTime = now();
+    }
+}
+
+void GameScene::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
+    if (popupOpen) return;
+    for (const eng::Touch* touch : touches) {
+        if (!isOnSpinButton(touch->location)) continue;
+        if (spinPressTime > 0 && autoSpinsLeft <= 0 && freeSpinsLeft <= 0) {
+            // Readings one whole second apart are a tap; two or more are a hold.
+            const bool held = now() - spinPressTime > 1;
+            spinPressTime = 0;
+            if (held) {
+                openAutoplayMenu();
+            } else {
+                button_spin(nullptr);
+            }
+        } else {
+            if (autoSpinsLeft <= 0) spinPressTime = 0;
+            button_spin(nullptr);
+        }
+        if (popupOpen) return;
+    }
+}
+
+void GameScene::onKeyReleased(eng::KeyCode key) {
+    if (key == eng::KeyCode::Back) button_back(nullptr);
+}
+
+// ===================================================================================== 8
+
+void GameScene::animateBetLine(float /*dt*/) {
+    if (!lineAnimationOn) return;
+    const int lines = static_cast<int>(betLines->count());
+    for (int i = 0; i < lines; ++i) setShown(betLines->at<BetLine>(static_cast<size_t>(i))->lineSprite, false);
+    int start = currentLine + 1;
+    if (currentLine >= kLineCount - 1 || start < 0 || start >= kLineCount) start = 0;
+    for (int i = start; i < lines; ++i) {
+        auto* line = betLines->at<BetLine>(static_cast<size_t>(i));
+        if (!line->won) continue;
+        setShown(line->lineSprite, true);
+        currentLine = i;
+        return;
+    }
+    currentLine = kLineCount;  // one blank tick, then from the first line again
+}
+
+void GameScene::Changesprite(float /*dt*/) {
+    if (isSpinning) {
+        const bool free = freeSpinMode && autoSpinsLeft <= 0;
+        const char* pattern = free ? (backgroundFrame < 10 ? "free_games/back_free_game_0000%d.jpg"
+                                                           : "free_games/back_free_game_000%d.jpg")
+                                   : (backgroundFrame < 10 ? "main/back_0000%d.jpg" : "main/back_000%d.jpg");
+        backgroundSprite->setPicture(format(pattern, backgroundFrame));
+        backgroundFrame = backgroundFrame >= 16 ? 0 : backgroundFrame + 1;
+    } else if (autoSpinsLeft <= 0 && !freeSpinMode) {
+        const char* pattern = spinButtonFrame < 10 ? "spin_button_animation/spin_button_animation_0000%d.png"
+                                                   : "spin_button_animation/spin_button_animation_000%d.png";
+        spinButton->setPicture(format(pattern, spinButtonFrame));
+        spinButtonFrame = spinButtonFrame >= 49 ? 0 : spinButtonFrame + 1;
+    }
+}
+
+void GameScene::guardPopupFlag(float /*dt*/) {
+    std::erase_if(shownPopups_, [this](const eng::RefPtr<GraphicsBase>& p) { return p->parent() != this; });
+    if (!shownPopups_.empty()) popupOpen = true;
+}
+
+void GameScene::presentPopup(ExitLayer* popup) {
+#ifdef QUENVAR_HAVE_EXIT_LAYER
+    popup->setPosition(static_cast<float>(screenWidth / 2 - popup->screenWidth / 2),
+                       static_cast<float>(screenHeight / 2 - popup->screenHeight / 2));
+    popupOpen = true;
+    popup->parentScreen = this;
+    addChild(popup, static_cast<int>(childCount()) + 1);
+    shownPopups_.emplace_back(popup);
+#else
+    (void)popup;
+#endif
+}
+
+void GameScene::openAwardPopup(int type, int coins, int freeSpins, int popupMultiplier) {
+#ifdef QUENVAR_HAVE_EXIT_LAYER
+    ExitLayer* popup = ExitLayer::create();
+    if (popup == nullptr) return;
+    popup->getPopUpLayer(this, type, coins, freeSpins, popupMultiplier);
+    presentPopup(popup);
+#else
+    eng::log("award popup %d %d %d %d not available", type, coins, freeSpins, popupMultiplier);
+#endif
+}
+
+void GameScene::openGamble() {
+#ifdef QUENVAR_HAVE_EXIT_LAYER
+    ExitLayer* popup = ExitLayer::create();
+    if (popup == nullptr) return;
+    popup->getGambleLayer(this, 1);
+    presentPopup(popup);
+#endif
+}
+
+void GameScene::openAutoplayMenu() {
+#ifdef QUENVAR_HAVE_EXIT_LAYER
+    ExitLayer* popup = ExitLayer::create();
+    if (popup == nullptr) return;
+    popup->getAutoplayMenuLayer(this, 1);
+    autoplayMenu = popup;
+    presentPopup(popup);
+#endif
+}
+
+void GameScene::toggleDropMenu() {
+#ifdef QUENVAR_HAVE_EXIT_LAYER
+    // The menu may have closed itself; it is held so that this check stays safe.
+    if (dropMenu != nullptr && dropMenu->parent() != this) {
+        dropMenu->release();
+        dropMenu = nullptr;
+    }
+    if (dropMenu == nullptr) {
+        ExitLayer* menu = ExitLayer::create();
+        if (menu == nullptr) return;
+        menu->getDropMenuLayer(this, 1);
+        menu->setPosition(0, 0);
+        addChild(menu, static_cast<int>(childCount()) + 1);
+        menu->retain();
+        dropMenu = menu;
+    } else {
+        dropMenu->removeFromParent();
+        dropMenu->release();
+        dropMenu = nullptr;
+    }
+#endif
+}
+
+void GameScene::openInfoScene() {
+#ifdef QUENVAR_HAVE_INFOSCENE
+    eng::Scene* infoScene = eng::Scene::create();
+    if (Infoscene* page = Infoscene::create()) infoScene->addChild(page);
+    eng::Director::shared().pushScene(infoScene);
+#endif
+}
