@@ -1,13 +1,30 @@
-// The splash screen shown at start-up.
+// The splash screen. Poll rules: no app-open ad -> the slot machine at the first poll; an
+// answer of 0, or the fifth poll -> the cross-promotion screen; an answer of 1 -> show the ad
+// and wait for the host to report its end ("gotoMenuScreen").
 #include "app/SplashScene.h"
 
+#include "app/CrossAds.h"
+#include "engine/action/Actions.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
+#include "host/javaInvoke.h"
+#include "online/LeaderboardScene.h"
+#include "slot/GameScene.h"
+#include "state/gameData.h"
 
 LeaderboardScene* SplashScene::leaderboard = nullptr;
 
+namespace {
+constexpr const char* kPollKey = "checkAdAvailable";
+constexpr const char* kMenuNotification = "gotoMenuScreen";
+}  // namespace
+
 eng::Scene* SplashScene::scene() {
     eng::Scene* scene = eng::Scene::create();
-    scene->addChild(SplashScene::create());
+    if (SplashScene* layer = SplashScene::create()) scene->addChild(layer);
     return scene;
 }
 
@@ -22,5 +39,65 @@ SplashScene* SplashScene::create() {
 }
 
 bool SplashScene::init() {
-    return initBase();
+    if (!initBase()) return false;
+
+    addGraphics(0, 0, "loadingbg.png");
+    auto* loading = addGraphics(static_cast<float>(screenWidth / 2 - 139), 565, "loading1.png");
+    loading->runAction(eng::RepeatForever::create(eng::Animate::create(
+        {"loading1.png", "loading2.png", "loading3.png", "loading4.png"}, 0.325f, true)));
+
+    gameData* data = gameData::getData();
+    eng::AudioEngine& audio = eng::AudioEngine::shared();
+    audio.setEffectsVolume(1.0f);
+    audio.setBackgroundMusicVolume(1.0f);
+    audio.setEffectsVolume(data->effectvol);
+    audio.setBackgroundMusicVolume(data->musicvol);
+
+    LeaderboardScene::UIType = 3;
+    lastAdAnswer = -1;
+    pollCount = 0;
+
+    // The start-up client lives for the whole process, like the game state.
+    LeaderboardScene* client = LeaderboardScene::create();
+    if (client != nullptr) {
+        client->retain();
+        leaderboard = client;
+        if (data->devid.empty()) client->getUniqueKey();
+    }
+
+    observe(this, kMenuNotification, [this](eng::Ref* payload) { gotoMenuScreen(payload); });
+    schedule([this](float dt) { checkAdAvailable(dt); }, 2.0f, kPollKey);
+    return true;
+}
+
+void SplashScene::stopObserving() {
+    eng::NotificationCenter::shared().removeObserver(this, kMenuNotification);
+    observedNames->clear();
+}
+
+void SplashScene::checkAdAvailable(float /*dt*/) {
+    if (!gameData::getData()->appOpenAdEnabled) {
+        gotoMenuScreen(nullptr);
+        return;
+    }
+    ++pollCount;
+    lastAdAnswer = javaInvoke::isAppOpenAd();
+    eng::log("checkAdAvailable count %d ret %d", pollCount, lastAdAnswer);
+    if (lastAdAnswer == 0 || pollCount >= 5) {
+        unschedule(kPollKey);
+        stopObserving();
+        eng::Director::shared().replaceScene(CrossAds::scene());
+        return;
+    }
+    if (lastAdAnswer == 1) {
+        unschedule(kPollKey);
+        javaInvoke::showAd(2);
+    }
+}
+
+void SplashScene::gotoMenuScreen(eng::Ref* /*payload*/) {
+    stopObserving();
+    // Leaving for good: no further poll may replace the slot machine screen.
+    unschedule(kPollKey);
+    eng::Director::shared().replaceScene(GameScene::scene());
 }

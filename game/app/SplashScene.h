@@ -1,5 +1,6 @@
-// The splash screen: shown first; polls the host for the app-open ad, then moves on to the
-// slot machine screen (or the cross-promotion screen).
+// The splash screen: shows the loading animation, asks the score service for the player's
+// key when none is stored, polls the host for the app-open ad every 2 seconds, then moves on
+// to the slot machine screen or the cross-promotion screen.
 #pragma once
 
 #include "ui/GraphicsBase.h"
@@ -9,14 +10,23 @@ class LeaderboardScene;
 
 class SplashScene : public GraphicsBase {
 public:
+    int lastAdAnswer = -1;
+    int pollCount = 0;
+
+    // The start-up score client; created by the first splash screen, never released.
+    static LeaderboardScene* leaderboard;
+
     static eng::Scene* scene();
     static SplashScene* create();
     bool init() override;
     const char* screenName() const override { return "SplashScene"; }
 
-    // The background score client of the start-up (created once per process).
-    static LeaderboardScene* leaderboard;
+    void checkAdAvailable(float dt);
+    void gotoMenuScreen(eng::Ref* payload);
 
 protected:
     SplashScene() = default;
+
+private:
+    void stopObserving();
 };
