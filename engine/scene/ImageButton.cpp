@@ -109,9 +109,11 @@ void TouchMenu::onEnter() {
         return b && std::find(children_.begin(), children_.end(), b) != children_.end();
     };
     l->onBegan = [this](Touch& t) {
-        if (!enabled_ || !isVisibleOnScreen()) return false;
-        tracked_ = buttonAt(t.location);
-        if (!tracked_) return false;
+        if (tracking_ || !enabled_ || !isVisibleOnScreen()) return false;
+        ImageButton* b = buttonAt(t.location);
+        if (!b) return false;
+        tracking_ = true;
+        tracked_ = b;
         tracked_->setSelected(true);
         return true;
     };
@@ -123,12 +125,14 @@ void TouchMenu::onEnter() {
         if (tracked_) tracked_->setSelected(true);
     };
     l->onEnded = [this, stillMine](Touch&) {
+        tracking_ = false;
         ImageButton* b = std::exchange(tracked_, nullptr);
         if (!stillMine(b)) return;
         b->setSelected(false);
         if (enabled_ && b->isVisibleOnScreen()) b->activate();
     };
     l->onCancelled = [this, stillMine](Touch&) {
+        tracking_ = false;
         ImageButton* b = std::exchange(tracked_, nullptr);
         if (stillMine(b)) b->setSelected(false);
     };
@@ -143,6 +147,7 @@ void TouchMenu::onExit() {
     if (tracked_ && std::find(children_.begin(), children_.end(), tracked_) != children_.end())
         tracked_->setSelected(false);
     tracked_ = nullptr;
+    tracking_ = false;
     Node::onExit();
 }
 

@@ -64,6 +64,7 @@ private:
     ImageButton* buttonAt(Vec2 worldPoint) const;
     bool enabled_ = true;
     ImageButton* tracked_ = nullptr;
+    bool tracking_ = false;  // a touch is claimed (the menu follows one finger at a time)
     struct TouchListener* listener_ = nullptr;
 };
 
