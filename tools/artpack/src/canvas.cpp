@@ -76,6 +76,13 @@ void Canvas::blend(int x, int y, Rgba c, float coverage) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_ || coverage <= 0) return;
     uint8_t* p = &px_[(size_t(y) * w_ + x) * 4];
     float sa = c.a / 255.0f * std::min(coverage, 1.0f);
+    if (p[3] == 255) {
+        // Over an opaque pixel (every background) the result stays opaque: a plain mix.
+        p[0] = clampByte(p[0] + (c.r - p[0]) * sa);
+        p[1] = clampByte(p[1] + (c.g - p[1]) * sa);
+        p[2] = clampByte(p[2] + (c.b - p[2]) * sa);
+        return;
+    }
     float da = p[3] / 255.0f;
     float oa = sa + da * (1 - sa);
     if (oa <= 0) return;

@@ -2,6 +2,7 @@
 // list rows, small icons, the sound switch and the loading dots.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "painters.h"
 
@@ -49,12 +50,17 @@ void drawBokeh(Canvas& c, int count, Rgba colour, int seed) {
 
 // Diagonal light beams that slide with the frame number: the spinning background animation.
 void drawBeams(Canvas& c, int phase, int frames, Rgba colour) {
-    float period = 260, shift = period * phase / std::max(1, frames);
+    constexpr int kPeriod = 260, kSteps = 4;  // quarter-pixel steps along the beam axis
+    float shift = float(kPeriod) * phase / std::max(1, frames);
+    std::vector<float> strength(kPeriod * kSteps);
+    for (size_t i = 0; i < strength.size(); ++i) {
+        float v = 0.5f - 0.5f * std::cos(float(i) / strength.size() * 2 * kPi);
+        strength[i] = v * v * v;
+    }
     for (int y = 0; y < c.height(); ++y) {
         for (int x = 0; x < c.width(); ++x) {
-            float u = std::fmod(x + y * 0.6f + shift, period) / period;
-            float v = 0.5f - 0.5f * std::cos(u * 2 * kPi);
-            c.blend(x, y, colour, v * v * v);
+            int u = int((x + y * 0.6f + shift) * kSteps) % int(strength.size());
+            c.blend(x, y, colour, strength[size_t(u)]);
         }
     }
 }

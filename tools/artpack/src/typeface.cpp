@@ -135,6 +135,26 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
+// The mask grown by a disc of radius r (the outline around the letters), r pixels larger on
+// every side.
+TextMask dilate(const TextMask& m, int r) {
+    TextMask out;
+    out.width = m.width + 2 * r;
+    out.height = m.height + 2 * r;
+    out.alpha.assign(size_t(out.width) * out.height, 0);
+    for (int dy = -r; dy <= r; ++dy) {
+        for (int dx = -r; dx <= r; ++dx) {
+            if (dx * dx + dy * dy > r * r) continue;
+            for (int y = 0; y < m.height; ++y) {
+                const uint8_t* src = &m.alpha[size_t(y) * m.width];
+                uint8_t* dst = &out.alpha[size_t(y + r + dy) * out.width + r + dx];
+                for (int x = 0; x < m.width; ++x) dst[x] = std::max(dst[x], src[x]);
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void drawText(Canvas& canvas, Typeface& face, const std::string& text, int pixelSize, float cx,
@@ -163,13 +183,8 @@ void drawText(Canvas& canvas, Typeface& face, const std::string& text, int pixel
         if (style.shadow.a) canvas.mask(m.alpha, m.width, m.height, x0, y0 + 2, style.shadow);
         if (style.outline.a) {
             int r = style.outlineWidth;
-            for (int dy = -r; dy <= r; ++dy) {
-                for (int dx = -r; dx <= r; ++dx) {
-                    if (dx * dx + dy * dy <= r * r && (dx || dy)) {
-                        canvas.mask(m.alpha, m.width, m.height, x0 + dx, y0 + dy, style.outline);
-                    }
-                }
-            }
+            TextMask grown = dilate(m, r);
+            canvas.mask(grown.alpha, grown.width, grown.height, x0 - r, y0 - r, style.outline);
         }
         canvas.mask(m.alpha, m.width, m.height, x0, y0, style.colour);
         y += m.height;
