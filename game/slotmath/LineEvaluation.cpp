@@ -2,6 +2,20 @@
 #include "slotmath/LineEvaluation.h"
 
 namespace slotmath {
+namespace {
+
+// Pays a symbol earns by matching on the line; the wild earns none here (its own row is the
+// fallback below).
+struct MatchPays {
+  int pay[kSymbolCount][6] = {};
+  constexpr MatchPays() {
+    for (int v = 0; v < kSymbolCount; ++v)
+      for (int n = 0; n <= 5; ++n) pay[v][n] = v == kWildSymbol ? 0 : kPayByCount[v][n];
+  }
+};
+constexpr MatchPays kMatchPays;
+
+}  // namespace
 
 LineWin evaluateLine(int s1, int s2, int s3, int s4, int s5) {
   const int ids[kReelCount] = {s1, s2, s3, s4, s5};
@@ -10,18 +24,22 @@ LineWin evaluateLine(int s1, int s2, int s3, int s4, int s5) {
     if (isSymbolId(id)) ++counts[id];
   }
   const int wilds = counts[kWildSymbol];
+  counts[kWildSymbol] = 0;  // the wild never matches itself: it only completes the others
 
-  LineWin best;
+  // Written without data-dependent branches: the analysis tools evaluate every line tuple.
+  int bestPay = 0, bestSymbol = -1, bestCount = 0;
   for (int v = 0; v < kSymbolCount; ++v) {
-    if (v == kWildSymbol || counts[v] == 0) continue;
-    const int n = wilds + counts[v];
-    const int pay = linePay(v, n);
-    if (pay > best.pay) {
-      best.symbol = v;
-      best.pay = pay;
-      best.count = n;
-    }
+    const int n = wilds + counts[v];  // at most 5: wilds and v share the five positions
+    const int pay = kMatchPays.pay[v][n] * (counts[v] != 0);
+    const bool better = pay > bestPay;
+    bestPay = better ? pay : bestPay;
+    bestSymbol = better ? v : bestSymbol;
+    bestCount = better ? n : bestCount;
   }
+  LineWin best;
+  best.symbol = bestSymbol;
+  best.pay = bestPay;
+  best.count = bestCount;
   // Wilds alone, or beside symbols that pay nothing at their count, pay the wild's row.
   if (best.pay == 0 && wilds > 0) {
     const int pay = linePay(kWildSymbol, wilds);

@@ -27,7 +27,10 @@ inline constexpr int rowOffset(int rowCode) {
 
 // Strip index shown in `rowCode` when the reel stopped at `stopIndex`, wrapped into the strip.
 inline constexpr int stripIndexAt(int stopIndex, int rowCode, int stripLength = kStripLength) {
-  int i = (stopIndex - rowOffset(rowCode)) % stripLength;
+  int i = stopIndex - rowOffset(rowCode);
+  if (i >= 0 && i < stripLength) return i;       // a stop on the strip: no division needed
+  if (i < 0 && i >= -stripLength) return i + stripLength;
+  i %= stripLength;
   return i < 0 ? i + stripLength : i;
 }
 

@@ -43,21 +43,18 @@ std::span<const PayEntry> payEntries(int symbol) {
   return {kRows[symbol].entries, static_cast<std::size_t>(kRows[symbol].size)};
 }
 
-namespace {
-// The same table by count, for the hot path of the line evaluation.
-struct ByCount {
-  int pay[kSymbolCount][6] = {};
-  constexpr ByCount() {
-    for (int s = 0; s < kSymbolCount; ++s)
-      for (int i = 0; i < kRows[s].size; ++i) pay[s][kRows[s].entries[i].count] = kRows[s].entries[i].pay;
+// The by-count table in the header must say the same as the entry lists.
+constexpr bool byCountMatchesEntries() {
+  for (int s = 0; s < kSymbolCount; ++s) {
+    int listed = 0;
+    for (int i = 0; i < kRows[s].size; ++i) {
+      if (kPayByCount[s][kRows[s].entries[i].count] != kRows[s].entries[i].pay) return false;
+    }
+    for (int c = 0; c <= 5; ++c) listed += kPayByCount[s][c] != 0;
+    if (listed != kRows[s].size) return false;
   }
-};
-constexpr ByCount kByCount;
-}  // namespace
-
-int linePay(int symbol, int count) {
-  if (!isSymbolId(symbol) || count < 0 || count > 5) return 0;
-  return kByCount.pay[symbol][count];
+  return true;
 }
+static_assert(byCountMatchesEntries());
 
 }  // namespace slotmath

@@ -1,0 +1,138 @@
+// Parallel Monte Carlo over fixed chunks of rounds.
+#include "MonteCarlo.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "Random.h"
+#include "slotmath/FreeSpins.h"
+
+namespace mathreport {
+namespace {
+
+constexpr std::uint64_t kChunk = 1 << 16;
+
+void runChunk(const SpinTables& t, std::uint64_t seed, std::uint64_t chunk, std::uint64_t rounds,
+              MonteCarloResult& acc) {
+  Random64 random(seed, chunk);
+  slotmath::ScatterAward awardFor[kReelCount * 3 + 1];
+  for (int c = 0; c <= kReelCount * 3; ++c) awardFor[c] = slotmath::scatterAward(c);
+  slotmath::FreeSpinQueue queue;
+  auto draw = [&]() __attribute__((always_inline)) {
+    slotmath::Stops stops;
+    stopsFromDraw(random(), stops);
+    return t.evaluate(stops);
+  };
+  MonteCarloResult r;
+  for (std::uint64_t i = 0; i < rounds; ++i) {
+    const FastSpin paid = draw();
+    std::uint64_t roundWin = static_cast<std::uint64_t>(paid.linePays);
+    r.baseWin += roundWin;
+    r.hits += paid.linePays > 0;
+    r.bigWins += paid.bigWin;
+    const slotmath::ScatterAward award = awardFor[paid.scatters];
+    if (award.awarded()) {
+      ++r.triggers;
+      queue.add(award);
+      while (!queue.empty()) {
+        // The multiplier is fixed when the free spin starts, before its own evaluation.
+        const slotmath::SpentFreeSpin spent = queue.spend();
+        const FastSpin free = draw();
+        ++r.freeSpins;
+        const std::uint64_t w = static_cast<std::uint64_t>(free.linePays) * static_cast<std::uint64_t>(spent.multiplier);
+        r.freeSpinWin += w;
+        roundWin += w;
+        r.bigWins += free.bigWin;
+        const slotmath::ScatterAward again = awardFor[free.scatters];
+        if (again.awarded()) {
+          ++r.retriggers;
+          queue.add(again);
+        }
+      }
+    }
+  r.sumRoundWinSq += static_cast<unsigned __int128>(roundWin) * roundWin;
+  }
+  acc.rounds += rounds;
+  acc.freeSpins += r.freeSpins;
+  acc.triggers += r.triggers;
+  acc.retriggers += r.retriggers;
+  acc.hits += r.hits;
+  acc.bigWins += r.bigWins;
+  acc.baseWin += r.baseWin;
+  acc.freeSpinWin += r.freeSpinWin;
+  acc.sumRoundWinSq += r.sumRoundWinSq;
+}
+
+}  // namespace
+
+double MonteCarloResult::totalReturn() const {
+  return rounds ? static_cast<double>(baseWin + freeSpinWin) / rounds / kLineCount : 0.0;
+}
+
+double MonteCarloResult::baseReturn() const {
+  return rounds ? static_cast<double>(baseWin) / rounds / kLineCount : 0.0;
+}
+
+double MonteCarloResult::roundStdDev() const {
+  if (rounds < 2) return 0.0;
+  const long double n = rounds;
+  const long double mean = static_cast<long double>(baseWin + freeSpinWin) / n;
+  const long double var = (static_cast<long double>(sumRoundWinSq) - n * mean * mean) / (n - 1);
+  return static_cast<double>(std::sqrt(var > 0 ? var : 0)) / kLineCount;
+}
+
+double MonteCarloResult::ciHalfWidth() const {
+  return rounds ? 1.959963984540054 * roundStdDev() / std::sqrt(static_cast<double>(rounds)) : 0.0;
+}
+
+MonteCarloResult runMonteCarlo(const SpinTables& tables, const MonteCarloOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t chunks = (options.rounds + kChunk - 1) / kChunk;
+  int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
+  threads = static_cast<int>(std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::max(threads, 1)), 1,
+                                                       std::max<std::uint64_t>(chunks, 1)));
+  std::atomic<std::uint64_t> nextChunk{0}, roundsDone{0};
+  std::atomic<int> running{threads};
+  std::vector<MonteCarloResult> partial(static_cast<std::size_t>(threads));
+  auto worker = [&](int w) {
+    for (std::uint64_t c; (c = nextChunk.fetch_add(1)) < chunks;) {
+      const std::uint64_t n = std::min(kChunk, options.rounds - c * kChunk);
+      runChunk(tables, options.seed, c, n, partial[static_cast<std::size_t>(w)]);
+      roundsDone.fetch_add(n, std::memory_order_relaxed);
+    }
+    running.fetch_sub(1);
+  };
+  std::vector<std::thread> pool;
+  for (int w = 0; w < threads; ++w) pool.emplace_back(worker, w);
+  if (options.progress) {
+    while (running.load() > 0) {
+      options.progress(roundsDone.load(std::memory_order_relaxed), options.rounds);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    options.progress(options.rounds, options.rounds);
+  }
+  for (std::thread& th : pool) th.join();
+
+  MonteCarloResult total;
+  for (const MonteCarloResult& p : partial) {
+    total.rounds += p.rounds;
+    total.freeSpins += p.freeSpins;
+    total.triggers += p.triggers;
+    total.retriggers += p.retriggers;
+    total.hits += p.hits;
+    total.bigWins += p.bigWins;
+    total.baseWin += p.baseWin;
+    total.freeSpinWin += p.freeSpinWin;
+    total.sumRoundWinSq += p.sumRoundWinSq;
+  }
+  total.threads = threads;
+  total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return total;
+}
+
+}  // namespace mathreport

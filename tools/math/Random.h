@@ -1,0 +1,91 @@
+// Seeded random sources of the analysis runs (xoshiro256**): 32-bit draws, the width of the
+// game's platform source, for the strip shuffle; whole spins' stops for the Monte Carlo.
+#pragma once
+
+#include <cstdint>
+
+namespace mathreport {
+
+inline std::uint64_t splitmix64(std::uint64_t& x) {
+  std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+class Random64 {
+ public:
+  // `stream` picks an independent sequence for the same seed (one per Monte Carlo chunk).
+  explicit Random64(std::uint64_t seed, std::uint64_t stream = 0) {
+    std::uint64_t x = seed ^ (stream * 0xD1B54A32D192ED03ull);
+    for (std::uint64_t& w : s_) w = splitmix64(x);
+  }
+
+  std::uint64_t operator()() {
+    const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
+
+ private:
+  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  std::uint64_t s_[4];
+};
+
+// Five stops 0 to 11 from one 64-bit draw: the first five base-12 digits of draw / 2^64. Each
+// of the 12^5 combinations comes with probability 12^-5 to within a relative 2^-45, the
+// same distribution as the game's five separate draws, at a fifth of the cost.
+template <class Stops>
+inline void stopsFromDraw(std::uint64_t draw, Stops& stops) {
+  for (auto& s : stops) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(draw) * 12u;
+    s = static_cast<int>(p >> 64);
+    draw = static_cast<std::uint64_t>(p);
+  }
+}
+
+class Random32 {
+ public:
+  // `stream` picks an independent sequence for the same seed (one per Monte Carlo chunk).
+  explicit Random32(std::uint64_t seed, std::uint64_t stream = 0) {
+    std::uint64_t x = seed ^ (stream * 0xD1B54A32D192ED03ull);
+    for (std::uint64_t& w : s_) w = splitmix64(x);
+  }
+
+  std::uint32_t operator()() {
+    if (haveSpare_) {
+      haveSpare_ = false;
+      return spare_;
+    }
+    const std::uint64_t v = next64();
+    spare_ = static_cast<std::uint32_t>(v);
+    haveSpare_ = true;
+    return static_cast<std::uint32_t>(v >> 32);
+  }
+
+ private:
+  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  std::uint64_t next64() {
+    const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
+
+  std::uint64_t s_[4];
+  std::uint32_t spare_ = 0;
+  bool haveSpare_ = false;
+};
+
+}  // namespace mathreport
