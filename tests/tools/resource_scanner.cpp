@@ -5,7 +5,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace artpack_test {
@@ -30,30 +29,63 @@ size_t readLiteral(const std::string& src, size_t i, std::string& out) {
     return i + 1;
 }
 
-// A printf pattern as a regular expression: conversions become wildcards, the rest is literal.
-std::string patternRegex(const std::string& literal) {
-    static const std::regex conversion(R"(%[-+ #0]*[0-9]*(?:\.[0-9]+)?(?:hh|h|ll|l|z|j|t|L)?([diouxXsScfeEgG%]))");
-    std::string out;
-    auto escape = [&](const std::string& text) {
-        for (char c : text) {
-            if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
-            out += c;
-        }
+// A printf pattern split into pieces: literal text, or a wildcard for one conversion.
+struct Piece {
+    enum Kind { Text, Number, AnyText, OneChar } kind;
+    std::string text;
+};
+
+std::vector<Piece> parsePattern(const std::string& literal) {
+    std::vector<Piece> pieces;
+    auto addText = [&](char c) {
+        if (pieces.empty() || pieces.back().kind != Piece::Text) pieces.push_back({Piece::Text, ""});
+        pieces.back().text += c;
     };
-    auto begin = std::sregex_iterator(literal.begin(), literal.end(), conversion);
-    size_t last = 0;
-    for (auto it = begin; it != std::sregex_iterator(); ++it) {
-        escape(literal.substr(last, size_t(it->position()) - last));
-        char kind = (*it)[1].str()[0];
-        if (kind == '%') out += '%';
-        else if (kind == 's' || kind == 'S') out += ".*";
-        else if (kind == 'c') out += ".";
-        else if (std::string("diouxX").find(kind) != std::string::npos) out += "-?[0-9a-fA-F]+";
-        else out += "[-0-9.eE+]+";
-        last = size_t(it->position() + it->length());
+    for (size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] != '%') {
+            addText(literal[i]);
+            continue;
+        }
+        // Flags, width, precision and length modifiers, then the conversion letter.
+        size_t j = i + 1;
+        while (j < literal.size() && std::string("-+ #0123456789.hlLzjt").find(literal[j]) != std::string::npos) ++j;
+        if (j >= literal.size()) {
+            addText('%');
+            continue;
+        }
+        char conv = literal[j];
+        if (conv == '%') addText('%');
+        else if (conv == 's' || conv == 'S') pieces.push_back({Piece::AnyText, ""});
+        else if (conv == 'c') pieces.push_back({Piece::OneChar, ""});
+        else pieces.push_back({Piece::Number, ""});
+        i = j;
     }
-    escape(literal.substr(last));
-    return out;
+    return pieces;
+}
+
+bool isNumberChar(char c) { return std::isxdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.'; }
+
+// Whether name[pos..] matches pieces[k..] (backtracking over the wildcards' lengths).
+bool matchFrom(const std::vector<Piece>& pieces, size_t k, const std::string& name, size_t pos) {
+    if (k == pieces.size()) return pos == name.size();
+    const Piece& p = pieces[k];
+    switch (p.kind) {
+        case Piece::Text:
+            return name.compare(pos, p.text.size(), p.text) == 0 && matchFrom(pieces, k + 1, name, pos + p.text.size());
+        case Piece::OneChar:
+            return pos < name.size() && matchFrom(pieces, k + 1, name, pos + 1);
+        case Piece::Number:
+            for (size_t end = pos + 1; end <= name.size() && isNumberChar(name[end - 1]); ++end) {
+                if (matchFrom(pieces, k + 1, name, end)) return true;
+            }
+            return false;
+        case Piece::AnyText:
+            for (size_t end = pos; end <= name.size(); ++end) {
+                if (matchFrom(pieces, k + 1, name, end)) return true;
+            }
+            return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -105,9 +137,14 @@ bool isResourceName(const std::string& literal) {
 }
 
 bool matchesPack(const std::string& literal, const std::vector<std::string>& packNames) {
-    std::regex re("(.*/)?" + patternRegex(literal));
-    return std::any_of(packNames.begin(), packNames.end(),
-                       [&](const std::string& name) { return std::regex_match(name, re); });
+    std::vector<Piece> pieces = parsePattern(literal);
+    return std::any_of(packNames.begin(), packNames.end(), [&](const std::string& name) {
+        // The whole name, or its tail after any folder boundary.
+        for (size_t start = 0; start <= name.size(); ++start) {
+            if ((start == 0 || name[start - 1] == '/') && matchFrom(pieces, 0, name, start)) return true;
+        }
+        return false;
+    });
 }
 
 std::vector<Missing> missingResources(const std::string& folder, const std::vector<std::string>& packNames,
