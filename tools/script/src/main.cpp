@@ -1,0 +1,122 @@
+// quenvar-script [--data DIR] [--assets DIR] [--check-jni] SCRIPT|-
+// Runs the game core headless from a script and prints its trace (see tools/script/README.md).
+// Exit codes: 0 the script ran to its end; 1 a malformed or failing script line (reported on
+// stderr as `error LINE TEXT`); 2 a usage or set-up problem.
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BuildDefaults.h"
+#include "Runner.h"
+#include "ScriptParser.h"
+
+namespace {
+
+struct Invocation {
+    qvscript::RunOptions options;
+    std::string script;
+    std::vector<qvscript::Command> commands;
+    int exitCode = 0;
+};
+
+[[noreturn]] void usage(const char* message) {
+    std::fprintf(stderr, "quenvar-script: %s\nusage: quenvar-script [--data DIR] [--assets DIR] [--check-jni] SCRIPT|-\n",
+                 message);
+    std::exit(2);
+}
+
+bool readAll(const std::string& path, std::string& out) {
+    if (path == "-") {
+        out.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = text.str();
+    return true;
+}
+
+void reportError(const qvscript::ParseError& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "error %d %s\n", e.line, e.message.c_str());
+}
+
+void* runScript(void* arg) {
+    auto* inv = static_cast<Invocation*>(arg);
+    qvscript::Runner runner(inv->options);
+    std::string setupError;
+    if (!runner.prepare(setupError)) {
+        std::fprintf(stderr, "quenvar-script: %s\n", setupError.c_str());
+        runner.finish();
+        inv->exitCode = 2;
+        return nullptr;
+    }
+    qvscript::ParseError failure;
+    bool ok = runner.run(inv->commands, failure);
+    runner.finish();
+    if (!ok) reportError(failure);
+    inv->exitCode = ok ? 0 : 1;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Invocation inv;
+    inv.options.assetsDir = qvscript::defaults::assetsDir();
+    inv.options.hostJar = qvscript::defaults::hostJar();
+    inv.options.hostSource = qvscript::defaults::hostSource();
+    inv.options.coreLibrary = qvscript::defaults::coreLibrary();
+    const char* check = std::getenv("QUENVAR_CHECK_JNI");
+    inv.options.checkJni = check != nullptr && std::strcmp(check, "1") == 0;
+    bool haveScript = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--data" || a == "--assets") {
+            if (i + 1 >= argc) usage(("missing folder after " + a).c_str());
+            (a == "--data" ? inv.options.dataDir : inv.options.assetsDir) = argv[++i];
+        } else if (a == "--check-jni") {
+            inv.options.checkJni = true;
+        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+            usage(("unknown option " + a).c_str());
+        } else if (!haveScript) {
+            inv.script = a;
+            haveScript = true;
+        } else {
+            usage("more than one script");
+        }
+    }
+    if (!haveScript) usage("no script given");
+
+    std::string text;
+    if (!readAll(inv.script, text)) usage(("cannot read " + inv.script).c_str());
+    qvscript::ParseError parseError;
+    if (!qvscript::parseScript(text, inv.commands, parseError)) {
+        reportError(parseError);
+        return 1;
+    }
+
+    // The script runs on a thread with a roomy stack: the JVM does not like to live on the
+    // process's primordial thread, whose stack it cannot guard.
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 16u << 20);
+    pthread_t thread;
+    if (pthread_create(&thread, &attr, runScript, &inv) != 0) usage("cannot start the script thread");
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No static destructors, no JVM shut-down: nothing may add to the trace after the script.
+    std::_Exit(inv.exitCode);
+}
