@@ -3,7 +3,9 @@
 //
 // Invariants: a parent retains its children; children draw in ascending z-order, ties in
 // order of arrival; rotation is in degrees, clockwise; the anchor is a fraction of the
-// content size and is the point that sits on `position` in the parent's space.
+// content size and is the point that sits on `position` in the parent's space. Opacity
+// cascades (a child draws at its opacity times its parent's). Re-ordering a node with
+// `setZOrder` counts as a new arrival: it draws above the siblings already at that z-order.
 #pragma once
 
 #include <functional>

@@ -5,6 +5,9 @@
 // top of the list shows at offset y = view height - content height). Setting the offset with
 // an animation moves it over a duration, advanced by the frame step; every change of offset
 // tells the delegate's did-scroll. Only cells in or near the view are built (and recycled).
+// Offsets set by code are taken as given; dragging stays within the content. The animated
+// scroll is linear in time. Recycled cells keep their children: a data source that dequeues a
+// cell calls `reset()` on it when it wants it empty.
 #pragma once
 
 #include <string>
