@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#include <map>
+#include <set>
+
+#include "Enumeration.h"
 #include "ReferenceEvaluation.h"
 #include "slotmath/LineAwardTable.h"
 #include "slotmath/SlotMath.h"
@@ -46,30 +50,54 @@ TEST(SlotMathExhaustive, EveryLineTupleMatchesTheRules) {
   EXPECT_EQ(mismatches, 0);
 }
 
-TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRules) {
-  // The game's shuffled strips and the unshuffled ones.
-  // One set of the game's shuffled strips; the unshuffled set is covered by the window test.
-  for (const Strips& strips : {seededStrips(2024)}) {
-    int mismatches = 0;
-    int combos = 0;
-    Stops st{};
-    for (st[0] = 0; st[0] < 12; ++st[0])
-      for (st[1] = 0; st[1] < 12; ++st[1])
-        for (st[2] = 0; st[2] < 12; ++st[2])
-          for (st[3] = 0; st[3] < 12; ++st[3])
-            for (st[4] = 0; st[4] < 12; ++st[4], ++combos) {
-              const SpinResult spin = evaluateSpin(strips, st);
-              const reference::Spin ref = reference::determinWin(strips, st);
-              bool same = spin.linePays == ref.total && spin.bigWin == ref.bigWin &&
-                          spin.scatters == ref.scatters && spin.award.spins == ref.awardSpins &&
-                          spin.award.multiplier == ref.awardMultiplier;
-              for (int l = 0; l < kLineCount && same; ++l) {
-                same = spin.lines[l].pay == ref.lines[l].pay && spin.lines[l].symbol == ref.lines[l].symbol &&
-                       spin.lines[l].positions == ref.lines[l].winPositions;
-              }
-              if (!same && ++mismatches < 5) ADD_FAILURE() << "stops " << st[0] << st[1] << st[2] << st[3] << st[4];
+// The screen's evaluation against the transcription on every stop combination; the same pass
+// tallies the transcription's figures, which the report's table-driven enumeration must match.
+TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
+  const Strips strips = seededStrips(2024);
+  int mismatches = 0;
+  int combos = 0;
+  std::map<int, std::uint64_t> distribution;
+  std::map<std::pair<int, int>, std::uint64_t> reach;  // (symbol, count) paid on some line
+  std::uint64_t scatterCounts[16] = {};
+  std::uint64_t bigWins = 0, bigWithFree = 0, sumSq = 0;
+  Stops st{};
+  for (st[0] = 0; st[0] < 12; ++st[0])
+    for (st[1] = 0; st[1] < 12; ++st[1])
+      for (st[2] = 0; st[2] < 12; ++st[2])
+        for (st[3] = 0; st[3] < 12; ++st[3])
+          for (st[4] = 0; st[4] < 12; ++st[4], ++combos) {
+            const SpinResult spin = evaluateSpin(strips, st);
+            const reference::Spin ref = reference::determinWin(strips, st);
+            bool same = spin.linePays == ref.total && spin.bigWin == ref.bigWin && spin.scatters == ref.scatters &&
+                        spin.award.spins == ref.awardSpins && spin.award.multiplier == ref.awardMultiplier;
+            std::set<std::pair<int, int>> paid;
+            for (int l = 0; l < kLineCount; ++l) {
+              same = same && spin.lines[l].pay == ref.lines[l].pay && spin.lines[l].symbol == ref.lines[l].symbol &&
+                     spin.lines[l].positions == ref.lines[l].winPositions;
+              if (ref.lines[l].pay > 0) paid.insert({ref.lines[l].symbol, ref.lines[l].count});
             }
-    EXPECT_EQ(combos, 248832);
-    EXPECT_EQ(mismatches, 0);
+            if (!same && ++mismatches < 5) ADD_FAILURE() << "stops " << st[0] << st[1] << st[2] << st[3] << st[4];
+            ++distribution[ref.total];
+            for (const auto& a : paid) ++reach[a];
+            ++scatterCounts[ref.scatters];
+            sumSq += static_cast<std::uint64_t>(ref.total) * ref.total;
+            bigWins += ref.bigWin;
+            bigWithFree += ref.bigWin && ref.awardSpins > 0;
+          }
+  EXPECT_EQ(combos, 248832);
+  EXPECT_EQ(mismatches, 0);
+
+  const LineAwardTable awards;
+  const mathreport::ExactFigures f = mathreport::enumerate(mathreport::SpinTables(strips, awards));
+  EXPECT_EQ(f.combinations, 248832u);
+  const std::map<int, std::uint64_t> enumerated(f.distribution.begin(), f.distribution.end());
+  EXPECT_EQ(enumerated, distribution);
+  EXPECT_EQ(f.sumLinePaysSq, sumSq);
+  EXPECT_EQ(f.bigWins, bigWins);
+  EXPECT_EQ(f.bigWinsWithFreeSpins, bigWithFree);
+  for (int c = 0; c <= mathreport::kMaxScatters; ++c) EXPECT_EQ(f.scatterCounts[c], scatterCounts[c]) << c;
+  for (int code = 1; code < kAwardCodeCount; ++code) {
+    const auto it = reach.find({awardSymbol(code), awardCount(code)});
+    EXPECT_EQ(f.awardReach[code], it == reach.end() ? 0u : it->second) << "award " << code;
   }
 }
