@@ -2,6 +2,7 @@
 // life in the running scene, and removal while the graph is being walked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -245,6 +246,32 @@ TEST(SceneNode, ADeadNodeLeavesNoTimerOrActionBehind) {
     step.frames(3);  // the sanitizer build catches any call into the dead node
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(Director::shared().scheduler().timerCount(), 0u);
+}
+
+TEST(SceneNode, NodesThatRemoveThemselvesFromAnActionOrTheirOwnTimerDieCleanly) {
+    FrameStepper step;
+    std::vector<std::string> journal;
+    Scene* scene = Scene::create();
+    Director::shared().runWithScene(scene);
+    // A floating message: moves for 3 s, then takes itself out of the scene.
+    Node* bubble = Journaled::make("bubble", &journal);
+    scene->addChild(bubble);
+    bubble->runAction(Sequence::create({MoveBy::create(3.0f, {0, 150}), RemoveSelf::create()}));
+    Node* blink = Journaled::make("blink", &journal);
+    scene->addChild(blink);
+    int runs = 0;
+    blink->schedule([blink, &runs](float) {
+        ++runs;
+        blink->removeFromParent();  // the last reference: it dies inside its own callback
+    }, 0.5f, "blink");
+    step.frames(179);
+    EXPECT_EQ(scene->childCount(), 1u);
+    EXPECT_EQ(runs, 1);
+    step.frames(2);
+    EXPECT_EQ(scene->childCount(), 0u);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "exit bubble"), 1);
+    step.frames(60);
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace
