@@ -8,24 +8,24 @@
 
 namespace artpack {
 
-bool buildBitmapFont(Typeface& face, const BitmapFontSpec& spec, std::string& error) {
+bool buildBitmapFont(Typeface& face, const BitmapFontLayout& layout, std::string& error) {
     constexpr int kFirst = 32, kLast = 126, kPad = 2;
-    const int size = spec.pixelSize;
+    const int size = layout.pixelSize;
     const int ascender = face.ascender(size);
     const int lineHeight = face.lineHeight(size);
-    Canvas page(spec.pageWidth, spec.pageHeight);
+    Canvas page(layout.pageWidth, layout.pageHeight);
     std::ostringstream chars;
     int x = kPad, y = kPad, rowHeight = 0;
     for (int cp = kFirst; cp <= kLast; ++cp) {
         GlyphBitmap g = face.glyph(uint32_t(cp), size);
-        if (x + g.width + kPad > spec.pageWidth) {
+        if (x + g.width + kPad > layout.pageWidth) {
             x = kPad;
             y += rowHeight + kPad;
             rowHeight = 0;
         }
-        if (y + g.height + kPad > spec.pageHeight) {
-            error = "glyphs do not fit a " + std::to_string(spec.pageWidth) + "x" +
-                    std::to_string(spec.pageHeight) + " page";
+        if (y + g.height + kPad > layout.pageHeight) {
+            error = "glyphs do not fit a " + std::to_string(layout.pageWidth) + "x" +
+                    std::to_string(layout.pageHeight) + " page";
             return false;
         }
         page.mask(g.alpha, g.width, g.height, x, y, Rgba{255, 255, 255, 255});
@@ -52,25 +52,25 @@ bool buildBitmapFont(Typeface& face, const BitmapFontSpec& spec, std::string& er
     fnt << "info face=\"" << face.familyName() << "\" size=" << size
         << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0"
         << " spacing=" << kPad << "," << kPad << " outline=0\n";
-    fnt << "common lineHeight=" << lineHeight << " base=" << ascender << " scaleW=" << spec.pageWidth
-        << " scaleH=" << spec.pageHeight
+    fnt << "common lineHeight=" << lineHeight << " base=" << ascender << " scaleW=" << layout.pageWidth
+        << " scaleH=" << layout.pageHeight
         << " pages=1 packed=0 alphaChnl=0 redChnl=4 greenChnl=4 blueChnl=4\n";
-    fnt << "page id=0 file=\"" << spec.pageFile << "\"\n";
+    fnt << "page id=0 file=\"" << layout.pageFile << "\"\n";
     fnt << "chars count=" << (kLast - kFirst + 1) << "\n" << chars.str();
     if (kernCount) fnt << "kernings count=" << kernCount << "\n" << kern.str();
 
-    if (!makeParentDirs(spec.fntPath) || !makeParentDirs(spec.pagePath)) {
+    if (!makeParentDirs(layout.fntPath) || !makeParentDirs(layout.pagePath)) {
         error = "cannot create folders";
         return false;
     }
-    std::ofstream out(spec.fntPath);
+    std::ofstream out(layout.fntPath);
     out << fnt.str();
     if (!out) {
-        error = "cannot write " + spec.fntPath;
+        error = "cannot write " + layout.fntPath;
         return false;
     }
-    if (!writePng(spec.pagePath, page)) {
-        error = "cannot write " + spec.pagePath;
+    if (!writePng(layout.pagePath, page)) {
+        error = "cannot write " + layout.pagePath;
         return false;
     }
     return true;

@@ -8,7 +8,7 @@
 
 namespace artpack {
 
-struct BitmapFontSpec {
+struct BitmapFontLayout {
     std::string fntPath;     // where the .fnt goes
     std::string pagePath;    // where its page picture goes
     std::string pageFile;    // the page name written into the .fnt (relative to it)
@@ -18,6 +18,6 @@ struct BitmapFontSpec {
 };
 
 // False with a message when the glyphs do not fit the page or a file cannot be written.
-bool buildBitmapFont(Typeface& face, const BitmapFontSpec& spec, std::string& error);
+bool buildBitmapFont(Typeface& face, const BitmapFontLayout& layout, std::string& error);
 
 }  // namespace artpack

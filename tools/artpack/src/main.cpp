@@ -45,14 +45,14 @@ bool generate(const artpack::Entry& e, const Options& opt, artpack::Typeface& fa
         return !ec;
     }
     if (e.kind == "font") {
-        artpack::BitmapFontSpec spec;
-        spec.fntPath = path;
-        spec.pagePath = opt.out + "/" + artpack::fontPageName(e.name);
-        spec.pageFile = std::filesystem::path(spec.pagePath).filename().string();
-        spec.pixelSize = e.intOption("pixels", 54);
-        spec.pageWidth = e.width;
-        spec.pageHeight = e.height;
-        return artpack::buildBitmapFont(face, spec, error);
+        artpack::BitmapFontLayout layout;
+        layout.fntPath = path;
+        layout.pagePath = opt.out + "/" + artpack::fontPageName(e.name);
+        layout.pageFile = std::filesystem::path(layout.pagePath).filename().string();
+        layout.pixelSize = e.intOption("pixels", 54);
+        layout.pageWidth = e.width;
+        layout.pageHeight = e.height;
+        return artpack::buildBitmapFont(face, layout, error);
     }
     if (e.kind == "sound") {
         std::vector<int16_t> samples;
