@@ -29,6 +29,8 @@
 #include "engine/storage/SettingsStore.h"
 #include "host/javaInvoke.h"
 #include "online/LeaderboardScene.h"
+#include "popups/ExitLayer.h"
+#include "popups/Infoscene.h"
 #include "slot/BetLine.h"
 #include "slot/FreeSpinsCount.h"
 #include "slot/shapeItem.h"
@@ -37,14 +39,6 @@
 #include "state/gameData.h"
 #include "ui/gameSound.h"
 
-#if __has_include("popups/ExitLayer.h")
-#include "popups/ExitLayer.h"
-#define QUENVAR_HAVE_EXIT_LAYER 1
-#endif
-#if __has_include("popups/Infoscene.h")
-#include "popups/Infoscene.h"
-#define QUENVAR_HAVE_INFOSCENE 1
-#endif
 
 bool GameScene::bFirst = true;
 LeaderboardScene* GameScene::leaderboardObj = nullptr;
@@ -112,9 +106,7 @@ GameScene* GameScene::create() {
 
 GameScene::~GameScene() {
     unscheduleAllCallbacks();
-#ifdef QUENVAR_HAVE_EXIT_LAYER
     if (dropMenu != nullptr) dropMenu->release();
-#endif
     for (eng::Array* list : {symbols, reels, betLines, freeSpinQueue}) {
         if (list != nullptr) list->release();
     }
@@ -892,50 +884,37 @@ void GameScene::guardPopupFlag(float /*dt*/) {
 }
 
 void GameScene::presentPopup(ExitLayer* popup) {
-#ifdef QUENVAR_HAVE_EXIT_LAYER
     popup->setPosition(static_cast<float>(screenWidth / 2 - popup->screenWidth / 2),
                        static_cast<float>(screenHeight / 2 - popup->screenHeight / 2));
     popupOpen = true;
     popup->parentScreen = this;
     addChild(popup, static_cast<int>(childCount()) + 1);
     shownPopups_.emplace_back(popup);
-#else
-    (void)popup;
-#endif
 }
 
 void GameScene::openAwardPopup(int type, int coins, int freeSpins, int popupMultiplier) {
-#ifdef QUENVAR_HAVE_EXIT_LAYER
     ExitLayer* popup = ExitLayer::create();
     if (popup == nullptr) return;
     popup->getPopUpLayer(this, type, coins, freeSpins, popupMultiplier);
     presentPopup(popup);
-#else
-    eng::log("award popup %d %d %d %d not available", type, coins, freeSpins, popupMultiplier);
-#endif
 }
 
 void GameScene::openGamble() {
-#ifdef QUENVAR_HAVE_EXIT_LAYER
     ExitLayer* popup = ExitLayer::create();
     if (popup == nullptr) return;
     popup->getGambleLayer(this, 1);
     presentPopup(popup);
-#endif
 }
 
 void GameScene::openAutoplayMenu() {
-#ifdef QUENVAR_HAVE_EXIT_LAYER
     ExitLayer* popup = ExitLayer::create();
     if (popup == nullptr) return;
     popup->getAutoplayMenuLayer(this, 1);
     autoplayMenu = popup;
     presentPopup(popup);
-#endif
 }
 
 void GameScene::toggleDropMenu() {
-#ifdef QUENVAR_HAVE_EXIT_LAYER
     // The menu may have closed itself; it is held so that this check stays safe.
     if (dropMenu != nullptr && dropMenu->parent() != this) {
         dropMenu->release();
@@ -954,13 +933,10 @@ void GameScene::toggleDropMenu() {
         dropMenu->release();
         dropMenu = nullptr;
     }
-#endif
 }
 
 void GameScene::openInfoScene() {
-#ifdef QUENVAR_HAVE_INFOSCENE
     eng::Scene* infoScene = eng::Scene::create();
     if (Infoscene* page = Infoscene::create()) infoScene->addChild(page);
     eng::Director::shared().pushScene(infoScene);
-#endif
 }

@@ -5,14 +5,11 @@
 #include <array>
 #include <numeric>
 
+#include "popups/ExitLayer.h"
 #include "slot/shapeItem.h"
 #include "slot/winCount.h"
 #include "slot_GameSceneFixture.h"
 
-#if __has_include("popups/ExitLayer.h")
-#include "popups/ExitLayer.h"
-#define SLOT_TEST_HAVE_POPUPS 1
-#endif
 
 namespace {
 
@@ -171,7 +168,6 @@ TEST_F(SlotEvaluation, BigWinWithFreeSpinsCreditsTheWinOnceAndShowsBoth) {
     EXPECT_EQ(game->multiplier, 3);
     EXPECT_EQ(state()->score, before);  // nothing credited before a popup is collected
     EXPECT_EQ(count(effects, "sfx/sound2.mp3"), 1);  // "sound3": the Big Win
-#ifdef SLOT_TEST_HAVE_POPUPS
     std::vector<ExitLayer*> popups;
     for (eng::Node* child : game->children()) {
         if (auto* p = dynamic_cast<ExitLayer*>(child)) popups.push_back(p);
@@ -183,7 +179,6 @@ TEST_F(SlotEvaluation, BigWinWithFreeSpinsCreditsTheWinOnceAndShowsBoth) {
     EXPECT_EQ(popups[1]->popupType, 2);
     EXPECT_EQ(popups[1]->coins, game->lastWin);
     EXPECT_TRUE(game->popupOpen);
-#endif
 }
 
 TEST_F(SlotEvaluation, ExperienceGrowsWithTheWinUpToItsCap) {
