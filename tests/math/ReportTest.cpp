@@ -11,6 +11,7 @@
 #include "Report.h"
 #include "ReportJson.h"
 #include "StripArgs.h"
+#include "StripSpread.h"
 
 using namespace mathreport;
 
@@ -138,4 +139,20 @@ TEST(Report, JsonAndSvgCarryTheFigures) {
   EXPECT_EQ(bars, r.buckets.size());
   std::remove(path.c_str());
   EXPECT_FALSE(writeHistogramSvg(r, "/nonexistent-dir/x.svg"));
+}
+
+TEST(Report, StripSpreadOverTheGamesShuffles) {
+  const StripSpread s = sampleStrips(11, 6);
+  EXPECT_EQ(s.samples, 6);
+  // Only the strip order changes between sessions, and every line still reads each reel's
+  // symbols once per twelve stops: the returns cannot move, the spread of wins can.
+  EXPECT_NEAR(s.baseReturn.min, s.baseReturn.max, 1e-12 * s.baseReturn.max);
+  EXPECT_NEAR(s.totalReturn.min, s.totalReturn.max, 1e-12 * s.totalReturn.max);
+  EXPECT_LE(s.hitFrequency.min, s.hitFrequency.mean);
+  EXPECT_LE(s.hitFrequency.mean, s.hitFrequency.max);
+  EXPECT_LT(s.hitFrequency.min, s.hitFrequency.max);
+  const Report one = makeReport(gameStrips(11), "test", noMonteCarlo());
+  EXPECT_GE(one.exact.hitFrequency(), s.hitFrequency.min);
+  EXPECT_LE(one.exact.hitFrequency(), s.hitFrequency.max);
+  EXPECT_NEAR(one.totalReturn, s.totalReturn.mean, 1e-12 * one.totalReturn);
 }

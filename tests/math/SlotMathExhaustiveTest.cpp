@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include <map>
-#include <set>
+#include <vector>
 
 #include "Enumeration.h"
 #include "ReferenceEvaluation.h"
@@ -56,8 +56,8 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
   const Strips strips = seededStrips(2024);
   int mismatches = 0;
   int combos = 0;
-  std::map<int, std::uint64_t> distribution;
-  std::map<std::pair<int, int>, std::uint64_t> reach;  // (symbol, count) paid on some line
+  std::vector<std::uint64_t> histogram(20 * 5000 + 1, 0);
+  std::uint64_t reach[12][6] = {};  // (symbol, count) paid on some line of the spin
   std::uint64_t scatterCounts[16] = {};
   std::uint64_t bigWins = 0, bigWithFree = 0, sumSq = 0;
   Stops st{};
@@ -70,15 +70,16 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
             const reference::Spin ref = reference::determinWin(strips, st);
             bool same = spin.linePays == ref.total && spin.bigWin == ref.bigWin && spin.scatters == ref.scatters &&
                         spin.award.spins == ref.awardSpins && spin.award.multiplier == ref.awardMultiplier;
-            std::set<std::pair<int, int>> paid;
+            bool paid[12][6] = {};
             for (int l = 0; l < kLineCount; ++l) {
               same = same && spin.lines[l].pay == ref.lines[l].pay && spin.lines[l].symbol == ref.lines[l].symbol &&
                      spin.lines[l].positions == ref.lines[l].winPositions;
-              if (ref.lines[l].pay > 0) paid.insert({ref.lines[l].symbol, ref.lines[l].count});
+              if (ref.lines[l].pay > 0) paid[ref.lines[l].symbol][ref.lines[l].count] = true;
             }
             if (!same && ++mismatches < 5) ADD_FAILURE() << "stops " << st[0] << st[1] << st[2] << st[3] << st[4];
-            ++distribution[ref.total];
-            for (const auto& a : paid) ++reach[a];
+            ++histogram[static_cast<std::size_t>(ref.total)];
+            for (int sym = 0; sym < 12; ++sym)
+              for (int n = 2; n <= 5; ++n) reach[sym][n] += paid[sym][n];
             ++scatterCounts[ref.scatters];
             sumSq += static_cast<std::uint64_t>(ref.total) * ref.total;
             bigWins += ref.bigWin;
@@ -90,6 +91,9 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
   const LineAwardTable awards;
   const mathreport::ExactFigures f = mathreport::enumerate(mathreport::SpinTables(strips, awards));
   EXPECT_EQ(f.combinations, 248832u);
+  std::map<int, std::uint64_t> distribution;
+  for (std::size_t v = 0; v < histogram.size(); ++v)
+    if (histogram[v]) distribution[static_cast<int>(v)] = histogram[v];
   const std::map<int, std::uint64_t> enumerated(f.distribution.begin(), f.distribution.end());
   EXPECT_EQ(enumerated, distribution);
   EXPECT_EQ(f.sumLinePaysSq, sumSq);
@@ -97,7 +101,6 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
   EXPECT_EQ(f.bigWinsWithFreeSpins, bigWithFree);
   for (int c = 0; c <= mathreport::kMaxScatters; ++c) EXPECT_EQ(f.scatterCounts[c], scatterCounts[c]) << c;
   for (int code = 1; code < kAwardCodeCount; ++code) {
-    const auto it = reach.find({awardSymbol(code), awardCount(code)});
-    EXPECT_EQ(f.awardReach[code], it == reach.end() ? 0u : it->second) << "award " << code;
+    EXPECT_EQ(f.awardReach[code], reach[awardSymbol(code)][awardCount(code)]) << "award " << code;
   }
 }

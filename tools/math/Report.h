@@ -8,6 +8,7 @@
 #include "Enumeration.h"
 #include "FeatureValue.h"
 #include "MonteCarlo.h"
+#include "StripSpread.h"
 
 namespace mathreport {
 
@@ -49,6 +50,9 @@ struct Report {
   std::uint64_t monteCarloSeed = 0;
   MonteCarloResult monteCarlo;
   bool intervalHoldsExact = false;
+
+  bool hasStripSpread = false;
+  StripSpread stripSpread;
 
   double tableMs = 0, enumerationMs = 0, featureMs = 0;
 };

@@ -89,6 +89,20 @@ void printJson(const Report& r, std::FILE* o) {
     num(o, "evaluationsPerSecond", m.seconds > 0 ? m.evaluations() / m.seconds : 0, false);
     std::fprintf(o, "}");
   }
+  if (r.hasStripSpread) {
+    const StripSpread& s = r.stripSpread;
+    std::fprintf(o, ",\n  \"stripSpread\": {\"samples\": %d, \"firstSeed\": %llu", s.samples,
+                 static_cast<unsigned long long>(s.firstSeed));
+    auto field = [&](const char* name, const Spread& v) {
+      std::fprintf(o, ", \"%s\": {\"min\": %.17g, \"mean\": %.17g, \"max\": %.17g}", name, v.min, v.mean, v.max);
+    };
+    field("baseReturn", s.baseReturn);
+    field("totalReturn", s.totalReturn);
+    field("hitFrequency", s.hitFrequency);
+    field("winStdDev", s.winStdDev);
+    field("bigWinWithFreeSpinsProbability", s.bigWinWithFreeSpins);
+    std::fprintf(o, "}");
+  }
   std::fprintf(o, ",\n  \"timing\": {");
   num(o, "tablesMs", r.tableMs);
   num(o, "enumerationMs", r.enumerationMs);

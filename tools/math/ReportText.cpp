@@ -79,6 +79,21 @@ void printText(const Report& r, std::FILE* o) {
     std::fprintf(o, "  standard deviation of round  %8.5f x stake\n", m.roundStdDev());
   }
 
+  if (r.hasStripSpread) {
+    const StripSpread& s = r.stripSpread;
+    std::fprintf(o, "\nOver %d strip sets of the game's shuffle (strip seeds %llu to %llu), exact each\n", s.samples,
+                 static_cast<unsigned long long>(s.firstSeed), static_cast<unsigned long long>(s.firstSeed + s.samples - 1));
+    std::fprintf(o, "  %-26s %12s %12s %12s\n", "", "min", "mean", "max");
+    auto row = [&](const char* name, const Spread& v, double scale) {
+      std::fprintf(o, "  %-26s %12.6f %12.6f %12.6f\n", name, v.min * scale, v.mean * scale, v.max * scale);
+    };
+    row("base return %", s.baseReturn, 100);
+    row("total return %", s.totalReturn, 100);
+    row("hit frequency %", s.hitFrequency, 100);
+    row("std. deviation x stake", s.winStdDev, 1);
+    row("Big Win with free spins %", s.bigWinWithFreeSpins, 100);
+  }
+
   std::fprintf(o, "\nEvery advertised award reachable, none rarer than 1 in 100 million spins: %s\n",
                r.allAwardsPass ? "PASS" : "FAIL");
   for (const AwardOdds& a : r.awards)

@@ -1,5 +1,6 @@
 // quenvar-math: prints the slot machine's figures for the strips the game builds or for
 // strips given on the command line.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,9 @@ const char* kUsage =
     "  --strips TEXT      strips to study: \"unshuffled\", or 5 strips separated by '/',\n"
     "                     each 12 symbol ids separated by ',' (strip order, reel 1 to 5)\n"
     "  --strip-seed N     otherwise the game's shuffle fed by this seed (default 1)\n"
-    "  --mc N             Monte Carlo over N paid spins (default 20000000, 0 for none)\n"
+    "  --strip-samples K  also the exact figures over K strip sets of the game's shuffle\n"
+    "                     (strip seeds from --strip-seed on): how they vary by session\n"
+    "  --mc N             Monte Carlo over N paid spins (default 1000000000, 0 for none)\n"
     "  --seed N           Monte Carlo seed (default 1); the same seed gives the same figures\n"
     "  --threads N        Monte Carlo threads (default: every core); does not change figures\n"
     "  --json             print JSON instead of text\n"
@@ -39,7 +42,7 @@ bool parseCount(const char* text, unsigned long long& out) {
 
 int main(int argc, char** argv) {
   std::string stripsText, plotPath;
-  unsigned long long stripSeed = 1, rounds = 20'000'000, seed = 1, threads = 0;
+  unsigned long long stripSeed = 1, rounds = 1'000'000'000, seed = 1, threads = 0, stripSamples = 0;
   bool json = false, progress = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
       plotPath = v, ++i;
     } else if (a == "--strip-seed") {
       ok = parseCount(v, stripSeed), ++i;
+    } else if (a == "--strip-samples") {
+      ok = parseCount(v, stripSamples) && stripSamples <= 1'000'000, ++i;
     } else if (a == "--mc") {
       ok = parseCount(v, rounds), ++i;
     } else if (a == "--seed") {
@@ -99,8 +104,12 @@ int main(int argc, char** argv) {
   mc.seed = seed;
   mc.threads = static_cast<int>(threads);
   if (bar.enabled()) mc.progress = [&](std::uint64_t done, std::uint64_t total) { bar.update(done, total); };
-  const mathreport::Report report = mathreport::makeReport(strips, source, mc);
+  mathreport::Report report = mathreport::makeReport(strips, source, mc);
   bar.finish();
+  if (stripSamples > 0) {
+    report.hasStripSpread = true;
+    report.stripSpread = mathreport::sampleStrips(stripSeed, static_cast<int>(stripSamples));
+  }
 
   if (json) {
     mathreport::printJson(report, stdout);
