@@ -50,11 +50,6 @@ struct HeldChildren {
 
 // --- Transform ---------------------------------------------------------------------------
 
-Transform Transform::operator*(const Transform& in) const {
-    return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d, b * in.c + d * in.d,
-            a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
-}
-
 Transform Transform::inverse() const {
     float det = a * d - b * c;
     if (det == 0.0f) {

@@ -29,6 +29,12 @@ struct Transform {
     Transform inverse() const;
 };
 
+// Inline: composed once per node per frame.
+inline Transform Transform::operator*(const Transform& in) const {
+    return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d, b * in.c + d * in.d,
+            a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+}
+
 using ScheduleCallback = std::function<void(float dt)>;
 
 class Node : public Ref {
