@@ -63,6 +63,7 @@ TraceSink& TraceSink::shared() {
 }
 
 void TraceSink::line(const std::string& text) {
+    if (silenced_) return;
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -16,10 +16,14 @@ public:
     // While muted, settings writes are not traced (the script's own preloads are no game event).
     void setStoreMuted(bool muted) { storeMuted_ = muted; }
 
+    // While silenced nothing is written at all (the launch benchmark's host calls).
+    void setSilenced(bool silenced) { silenced_ = silenced; }
+
     void line(const std::string& text);
 
 private:
     bool storeMuted_ = false;
+    bool silenced_ = false;
     bool attached_ = false;
 };
 

@@ -1,5 +1,7 @@
 // quenvar-script [--data DIR] [--assets DIR] [--check-jni] SCRIPT|-
-// Runs the game core headless from a script and prints its trace (see tools/script/README.md).
+// quenvar-script [--assets DIR] --bench-launch N
+// Runs the game core headless from a script and prints its trace (see tools/script/README.md);
+// or measures launch to first frame.
 // Exit codes: 0 the script ran to its end; 1 a malformed or failing script line (reported on
 // stderr as `error LINE TEXT`); 2 a usage or set-up problem.
 #include <pthread.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "BuildDefaults.h"
+#include "LaunchBench.h"
 #include "Runner.h"
 #include "ScriptParser.h"
 
@@ -24,11 +27,13 @@ struct Invocation {
     qvscript::RunOptions options;
     std::string script;
     std::vector<qvscript::Command> commands;
+    int benchIterations = -1;  // >= 0: benchmark instead of a script
     int exitCode = 0;
 };
 
 [[noreturn]] void usage(const char* message) {
-    std::fprintf(stderr, "quenvar-script: %s\nusage: quenvar-script [--data DIR] [--assets DIR] [--check-jni] SCRIPT|-\n",
+    std::fprintf(stderr, "quenvar-script: %s\nusage: quenvar-script [--data DIR] [--assets DIR] [--check-jni] SCRIPT|-\n"
+                 "       quenvar-script [--assets DIR] --bench-launch N\n",
                  message);
     std::exit(2);
 }
@@ -53,6 +58,10 @@ void reportError(const qvscript::ParseError& e) {
 
 void* runScript(void* arg) {
     auto* inv = static_cast<Invocation*>(arg);
+    if (inv->benchIterations >= 0) {
+        inv->exitCode = qvscript::runLaunchBench(inv->options, inv->benchIterations);
+        return nullptr;
+    }
     qvscript::Runner runner(inv->options);
     std::string setupError;
     if (!runner.prepare(setupError)) {
@@ -85,6 +94,12 @@ int main(int argc, char** argv) {
         if (a == "--data" || a == "--assets") {
             if (i + 1 >= argc) usage(("missing folder after " + a).c_str());
             (a == "--data" ? inv.options.dataDir : inv.options.assetsDir) = argv[++i];
+        } else if (a == "--bench-launch") {
+            if (i + 1 >= argc) usage("missing count after --bench-launch");
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 0 || n > 100000) usage("bad count after --bench-launch");
+            inv.benchIterations = static_cast<int>(n);
         } else if (a == "--check-jni") {
             inv.options.checkJni = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -96,14 +111,17 @@ int main(int argc, char** argv) {
             usage("more than one script");
         }
     }
-    if (!haveScript) usage("no script given");
-
-    std::string text;
-    if (!readAll(inv.script, text)) usage(("cannot read " + inv.script).c_str());
-    qvscript::ParseError parseError;
-    if (!qvscript::parseScript(text, inv.commands, parseError)) {
-        reportError(parseError);
-        return 1;
+    if (inv.benchIterations >= 0) {
+        if (haveScript) usage("--bench-launch takes no script");
+    } else {
+        if (!haveScript) usage("no script given");
+        std::string text;
+        if (!readAll(inv.script, text)) usage(("cannot read " + inv.script).c_str());
+        qvscript::ParseError parseError;
+        if (!qvscript::parseScript(text, inv.commands, parseError)) {
+            reportError(parseError);
+            return 1;
+        }
     }
 
     // The script runs on a thread with a roomy stack: the JVM does not like to live on the
