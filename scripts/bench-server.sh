@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Load test of quenvar-server on loopback: for SQLite and for PostgreSQL (a temporary
+# server of its own), seeds 100,000 players on the boards, starts quenvar-server and runs
+# wrk against myrank, topscores (the ahead-players list) and backup, each for a fixed
+# time; prints requests per second and latency percentiles. Stops by itself.
+# Usage: scripts/bench-server.sh [seconds per run, default 10]
+# Environment: QUENVAR_BENCH_PLAYERS (100000), QUENVAR_BENCH_CONNECTIONS (32),
+# QUENVAR_BENCH_ENGINES ("sqlite postgresql"), QUENVAR_BENCH_CPUS (e.g. "0,1": pin the
+# server and wrk to these CPUs), QUENVAR_BUILD_DIR (build).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+cd "$QUENVAR_ROOT"
+
+seconds="${1:-10}"
+players="${QUENVAR_BENCH_PLAYERS:-100000}"
+connections="${QUENVAR_BENCH_CONNECTIONS:-32}"
+engines="${QUENVAR_BENCH_ENGINES:-sqlite postgresql}"
+build="${QUENVAR_BUILD_DIR:-$QUENVAR_ROOT/build}"
+pin=()
+[ -n "${QUENVAR_BENCH_CPUS:-}" ] && pin=(taskset -c "$QUENVAR_BENCH_CPUS")
+
+if [ ! -x "$build/quenvar-server" ] || [ ! -x "$build/quenvar-server-seed" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$QUENVAR_JOBS" --target quenvar-server quenvar-server-seed
+fi
+command -v wrk >/dev/null || { echo "bench-server.sh: wrk is not installed (scripts/install-deps.sh test)"; exit 1; }
+
+work="$(mktemp -d /tmp/quenvar-bench-XXXXXX)"
+server_pid=""
+pg_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [ -n "$pg_pid" ] && kill -INT "$pg_pid" 2>/dev/null && wait "$pg_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+as_pg_user() {
+  if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; else "$@"; fi
+}
+
+start_postgres() {
+  local bin
+  bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
+  [ -x "$bin/postgres" ] || { echo "PostgreSQL is not installed (scripts/install-deps.sh test)"; return 1; }
+  mkdir -p "$work/pg"
+  [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$work/pg"
+  chmod 755 "$work"
+  LC_ALL=C as_pg_user "$bin/initdb" -D "$work/pg/data" -U postgres -A trust -E UTF8 --locale=C >"$work/pg.log" 2>&1
+  LC_ALL=C as_pg_user "$bin/postgres" -D "$work/pg/data" -k "$work/pg" -c listen_addresses= \
+    -c max_connections=200 -c shared_buffers=256MB >>"$work/pg.log" 2>&1 &
+  pg_pid=$!
+  for _ in $(seq 100); do
+    "$bin/pg_isready" -q -h "$work/pg" -U postgres && break
+    sleep 0.1
+  done
+  "$bin/psql" -q -h "$work/pg" -U postgres -c "CREATE DATABASE quenvar_bench" postgres
+}
+
+export QUENVAR_KEY_MODULUS="$(head -c 64 /dev/urandom | base64 -w0)"
+export QUENVAR_KEY_EXPONENT="$(head -c 64 /dev/urandom | base64 -w0)"
+export QUENVAR_OUTBOX="$work/outbox"
+export QUENVAR_BENCH_KEYS="$work/keys.txt"
+port=18737
+report="$work/report.txt"
+printf '%-11s %-10s %9s %8s %8s %8s %8s %8s %7s\n' engine request "req/s" "p50 ms" "p90 ms" "p99 ms" "p99.9" "max ms" failed >"$report"
+
+for engine in $engines; do
+  case "$engine" in
+    sqlite) db="sqlite:$work/bench.db" ;;
+    postgresql)
+      start_postgres || { echo "postgresql: skipped"; continue; }
+      db="postgresql:///quenvar_bench?host=$(printf '%s' "$work/pg" | sed 's|/|%2F|g')&user=postgres" ;;
+    *) echo "unknown engine $engine"; exit 1 ;;
+  esac
+  echo "== $engine: seeding $players players"
+  "$build/quenvar-server-seed" "$db" "$players" "$QUENVAR_BENCH_KEYS"
+  QUENVAR_DB="$db" QUENVAR_LISTEN="127.0.0.1:$port" "${pin[@]}" "$build/quenvar-server" >"$work/server-$engine.log" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 200); do curl -sf "http://127.0.0.1:$port/health" >/dev/null 2>&1 && break; sleep 0.05; done
+  for mode in myrank topscores backup; do
+    echo "== $engine $mode: ${seconds}s, $connections connections"
+    line="$(QUENVAR_BENCH_MODE=$mode "${pin[@]}" wrk -t 2 -c "$connections" -d "${seconds}s" --timeout 5s \
+      -s bench/server/quenvar.lua "http://127.0.0.1:$port" | grep '^RESULT')"
+    echo "$line"
+    # RESULT mode rps=.. p50=.. p90=.. p99=.. p999=.. max=.. requests=.. failed=.. errors=..
+    value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$line"; }
+    printf '%-11s %-10s %9s %8s %8s %8s %8s %8s %7s\n' "$engine" "$mode" "$(value rps)" "$(value p50)" \
+      "$(value p90)" "$(value p99)" "$(value p999)" "$(value max)" "$(( $(value failed) + $(value errors) ))" >>"$report"
+  done
+  kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""
+  if [ -n "$pg_pid" ]; then kill -INT "$pg_pid"; wait "$pg_pid" 2>/dev/null || true; pg_pid=""; fi
+done
+
+echo
+echo "quenvar-server load test: $players players on the board, $connections connections, ${seconds}s per run," \
+  "$(nproc) CPUs${QUENVAR_BENCH_CPUS:+ (pinned to $QUENVAR_BENCH_CPUS)}"
+cat "$report"

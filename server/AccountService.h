@@ -1,0 +1,47 @@
+// The account service, paths under /users.svc/Rest/, and the password-reset page that
+// the reset mails link to. User ids, e-mail addresses and passwords arrive in the field
+// cipher; passwords are kept only as argon2id hashes and never leave the server, not in
+// an answer, a mail or a log line.
+#pragma once
+
+#include "Clock.h"
+#include "FieldCipher.h"
+#include "LoginGuard.h"
+#include "Outbox.h"
+#include "PasswordHasher.h"
+#include "Storage.h"
+
+#include <string_view>
+
+namespace quenvar {
+
+class AccountService {
+public:
+    static constexpr int64_t kResetValidMs = 60 * 60 * 1000;
+
+    AccountService(Storage& storage, FieldCipher cipher, PasswordHasher& hasher, Outbox& outbox,
+                   std::shared_ptr<const Clock> clock, std::string publicUrl);
+
+    std::string valid(std::string_view body, const std::string& address);
+    std::string account(std::string_view body);
+    std::string password(std::string_view body);
+    std::string profile(std::string_view body);
+    std::string updateProfile(std::string_view body);
+
+    // The reset page (HTML): the form, and its submission.
+    std::string resetForm(const std::string& code) const;
+    std::string resetSubmit(const std::string& code, const std::string& pass, const std::string& repeat);
+
+    const FieldCipher& cipher() const { return cipher_; }
+
+private:
+    Storage& storage_;
+    FieldCipher cipher_;
+    PasswordHasher& hasher_;
+    Outbox& outbox_;
+    LoginGuard guard_;
+    std::shared_ptr<const Clock> clock_;
+    std::string publicUrl_;
+};
+
+} // namespace quenvar

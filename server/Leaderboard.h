@@ -1,0 +1,97 @@
+// The boards in memory: for every game the latest entry of each device, and for each
+// board (daily, weekly, all-time) two order-statistic trees (high scores first, low
+// scores first) so that a rank, the top of a board and the players just ahead of a
+// device each cost O(log n + rows). Ties rank by earlier posting, then by commit order.
+// The database stays the record: the boards are filled from it at start-up and kept
+// up to date with every committed entry (apply); a period (UTC day, week from Monday)
+// that has ended is rebuilt empty of older entries on the first read after its end.
+#pragma once
+
+#include "Storage.h"
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
+#include <shared_mutex>
+#include <unordered_map>
+
+namespace quenvar {
+
+enum class BoardPeriod { Daily = 0, Weekly = 1, All = 2 };
+
+class Leaderboard {
+public:
+    static constexpr int64_t kDayMs = 86'400'000;
+    // Start of the period containing nowMs (UTC); 0 for the all-time board.
+    static int64_t periodStart(BoardPeriod period, int64_t nowMs);
+
+    struct Row {
+        std::string name, city, cont;
+        double score = 0;
+    };
+    struct Rank {
+        int64_t rank = 0;  // 1-based; 0 when the device has no entry on the board
+        int64_t total = 0;
+    };
+
+    // Records an entry; an older one (smaller seq) than the device's current entry is
+    // ignored. A game's first entry starts its boards at the periods of nowMs.
+    void apply(const EntryRecord& entry, int64_t nowMs);
+
+    Rank rank(const std::string& game, BoardPeriod period, const std::string& device, bool lowFirst, int64_t nowMs);
+    std::vector<Row> top(const std::string& game, BoardPeriod period, bool lowFirst, size_t count, int64_t nowMs);
+    // The count entries just ahead of the device, nearest first, then the device itself;
+    // empty when the device has no entry on the board.
+    std::vector<Row> ahead(const std::string& game, BoardPeriod period, const std::string& device, bool lowFirst,
+                           size_t count, int64_t nowMs, Rank* rankOut);
+
+private:
+    struct Entry {
+        double score;
+        int64_t postedMs, seq;
+        std::string name, city, cont;
+    };
+    struct Key {
+        double score;
+        int64_t postedMs, seq;
+    };
+    struct HighFirst {
+        bool operator()(const Key& a, const Key& b) const {
+            if (a.score != b.score) return a.score > b.score;
+            if (a.postedMs != b.postedMs) return a.postedMs < b.postedMs;
+            return a.seq < b.seq;
+        }
+    };
+    struct LowFirst {
+        bool operator()(const Key& a, const Key& b) const {
+            if (a.score != b.score) return a.score < b.score;
+            if (a.postedMs != b.postedMs) return a.postedMs < b.postedMs;
+            return a.seq < b.seq;
+        }
+    };
+    template <class Less>
+    using Tree = __gnu_pbds::tree<Key, const Entry*, Less, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+    struct Board {
+        int64_t periodStart = 0;
+        Tree<HighFirst> high;
+        Tree<LowFirst> low;
+    };
+    struct Game {
+        std::unordered_map<std::string, Entry> entries;  // by device; nodes are stable
+        Board boards[3];
+    };
+
+    static Key keyOf(const Entry& e) { return Key{e.score, e.postedMs, e.seq}; }
+    static Row rowOf(const Entry& e) { return Row{e.name, e.city, e.cont, e.score}; }
+    static void insert(Board& board, const Entry& e);
+    static void erase(Board& board, const Entry& e);
+    // Takes the shared lock with every board of game current for nowMs (rebuilding
+    // ended periods under the exclusive lock first); nullptr when the game has no entry.
+    Game* currentGame(const std::string& game, int64_t nowMs, std::shared_lock<std::shared_mutex>& lock);
+
+    std::shared_mutex mutex_;
+    std::unordered_map<std::string, Game> games_;
+};
+
+} // namespace quenvar

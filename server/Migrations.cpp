@@ -1,0 +1,94 @@
+// The schema, version by version. Never edit an applied migration; append a new one.
+#include "Migrations.h"
+
+#include "ConnectionPool.h"
+
+namespace quenvar {
+namespace {
+
+const char* const kMigrations[] = {
+    // 1: devices, board entries with the latest backup, accounts, linked backups,
+    //    password reset codes and the login lockout counters.
+    R"SQL(
+CREATE TABLE counters (
+  name TEXT PRIMARY KEY,
+  value BIGINT NOT NULL
+);
+INSERT INTO counters (name, value) VALUES ('entry_seq', 0);
+CREATE TABLE devices (
+  device TEXT PRIMARY KEY,
+  game TEXT NOT NULL,
+  created_ms BIGINT NOT NULL
+);
+CREATE TABLE entries (
+  game TEXT NOT NULL,
+  device TEXT NOT NULL,
+  score DOUBLE PRECISION NOT NULL,
+  posted_ms BIGINT NOT NULL,
+  seq BIGINT NOT NULL,
+  name TEXT NOT NULL,
+  city TEXT NOT NULL,
+  cont TEXT NOT NULL,
+  backup TEXT NOT NULL,
+  PRIMARY KEY (game, device)
+);
+CREATE INDEX entries_by_seq ON entries (seq);
+CREATE TABLE accounts (
+  pid TEXT PRIMARY KEY,
+  uid TEXT NOT NULL,
+  uid_key TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL,
+  email_key TEXT NOT NULL,
+  city TEXT NOT NULL,
+  cont TEXT NOT NULL,
+  type BIGINT NOT NULL,
+  pass_hash TEXT NOT NULL,
+  created_ms BIGINT NOT NULL
+);
+CREATE INDEX accounts_by_email ON accounts (email_key);
+CREATE TABLE account_backups (
+  game TEXT NOT NULL,
+  pid TEXT NOT NULL,
+  device TEXT NOT NULL,
+  backup TEXT NOT NULL,
+  linked_ms BIGINT NOT NULL,
+  PRIMARY KEY (game, pid)
+);
+CREATE TABLE reset_codes (
+  code_hash TEXT PRIMARY KEY,
+  pid TEXT NOT NULL,
+  expires_ms BIGINT NOT NULL
+);
+CREATE INDEX reset_codes_by_pid ON reset_codes (pid);
+CREATE TABLE login_failures (
+  subject TEXT PRIMARY KEY,
+  failures BIGINT NOT NULL,
+  window_start_ms BIGINT NOT NULL,
+  locked_until_ms BIGINT NOT NULL
+);
+)SQL",
+};
+
+constexpr int64_t kCount = int64_t(sizeof kMigrations / sizeof kMigrations[0]);
+
+} // namespace
+
+int64_t Migrations::latestVersion() { return kCount; }
+
+int64_t Migrations::apply(SqlConnection& conn, int64_t nowMs) {
+    return inTransaction(conn, [&](SqlConnection& c) {
+        c.lockSchema();
+        c.execScript("CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, applied_ms BIGINT NOT NULL)");
+        auto rows = c.run("SELECT COALESCE(MAX(version), 0) FROM schema_migrations", {});
+        int64_t version = rows.empty() ? 0 : rows[0].i64(0);
+        if (version > kCount) throw SqlError("the database schema is newer than this server", false, false);
+        for (; version < kCount; ++version) {
+            c.execScript(kMigrations[version]);
+            c.run("INSERT INTO schema_migrations (version, applied_ms) VALUES (?, ?)", {version + 1, nowMs});
+        }
+        return version;
+    });
+}
+
+} // namespace quenvar

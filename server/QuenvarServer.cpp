@@ -1,0 +1,175 @@
+// HTTP front and wiring.
+#include "QuenvarServer.h"
+
+#include "AccountService.h"
+#include "JsonRequest.h"
+#include "Migrations.h"
+#include "Outbox.h"
+#include "PasswordHasher.h"
+#include "ScoreService.h"
+#include "ServerLog.h"
+#include "Storage.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <cstdio>
+#include <thread>
+
+namespace quenvar {
+namespace {
+
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+const char kJson[] = "application/json";
+const char kScorePrefix[] = "/Score.svc/Rest/";
+const char kUsersPrefix[] = "/users.svc/Rest/";
+
+// A path fit for the log: printable, short.
+std::string loggedPath(const std::string& path) {
+    std::string out = path.substr(0, 80);
+    for (char& c : out)
+        if (uint8_t(c) < 0x20 || uint8_t(c) >= 0x7F) c = '?';
+    return out;
+}
+
+} // namespace
+
+QuenvarServer::QuenvarServer(ServerConfig config, std::shared_ptr<const Clock> clock)
+    : config_(std::move(config)), clock_(std::move(clock)) {}
+
+QuenvarServer::~QuenvarServer() { stop(); }
+
+void QuenvarServer::open() {
+    std::string why;
+    auto cipher = FieldCipher::fromKeyStrings(config_.keyModulus, config_.keyExponent, &why);
+    if (!cipher) throw std::runtime_error("field cipher: " + why);
+    if (isSqliteUrl(config_.db)) {
+        std::error_code ec;
+        auto parent = std::filesystem::path(config_.db.substr(7)).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    }
+    try {
+        storage_ = std::make_unique<Storage>(config_.db, size_t(config_.dbPool), clock_->nowMs());
+    } catch (const SqlError& e) {
+        throw std::runtime_error(std::string("database: ") + e.what());
+    }
+    hasher_ = std::make_unique<PasswordHasher>(config_.argon2MemoryKiB, config_.argon2Passes,
+                                               std::max(2u, std::thread::hardware_concurrency()));
+    outbox_ = std::make_unique<Outbox>(config_.outbox, config_.mailFrom);
+    score_ = std::make_unique<ScoreService>(*storage_, clock_, config_.games, config_.boardSyncMs);
+    score_->load();
+    accounts_ = std::make_unique<AccountService>(*storage_, std::move(*cipher), *hasher_, *outbox_, clock_,
+                                                 config_.publicUrl);
+    if (config_.argon2MemoryKiB < 19456 || config_.argon2Passes < 2)
+        ServerLog::line("warning: argon2id cost below 19 MiB and 2 passes; fit for tests only");
+    ServerLog::line(std::string("database open (") + storage_->engine() + ", schema version " +
+                    std::to_string(Migrations::latestVersion()) + ")");
+    routes();
+}
+
+std::string QuenvarServer::answer(const std::string& path, const std::string& body, const std::string& address) {
+    if (body.size() > kMaxBodyBytes) return JsonAnswer::error("The body is larger than 64 KiB");
+    try {
+        if (path.rfind(kScorePrefix, 0) == 0) {
+            const std::string op = path.substr(sizeof kScorePrefix - 1);
+            if (op == "devid") return score_->devid(body);
+            if (op == "myrank") return score_->myrank(body);
+            if (op == "topscores") return score_->topscores(body);
+            if (op == "backup") return score_->backup(body);
+            if (op == "activate") return score_->activate(body);
+            if (op == "restore") return score_->restore(body);
+        } else if (path.rfind(kUsersPrefix, 0) == 0) {
+            const std::string op = path.substr(sizeof kUsersPrefix - 1);
+            if (op == "valid1") return accounts_->valid(body, address);
+            if (op == "account1") return accounts_->account(body);
+            if (op == "password1") return accounts_->password(body);
+            if (op == "profile1") return accounts_->profile(body);
+            if (op == "updateprofile1") return accounts_->updateProfile(body);
+        }
+        return JsonAnswer::error("Unknown request");
+    } catch (const std::exception& e) {
+        // SqlError texts carry engine codes only; nothing from the request.
+        ServerLog::line(std::string("request failed: ") + e.what());
+        return JsonAnswer::error("The server could not complete the request; try again later");
+    }
+}
+
+void QuenvarServer::routes() {
+    http_ = std::make_unique<httplib::Server>();
+    auto& http = *http_;
+    const int threads = config_.threads;
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    http.set_payload_max_length(kMaxBodyBytes);
+    http.set_keep_alive_max_count(1'000'000);
+    http.set_keep_alive_timeout(10);
+    http.set_read_timeout(10);
+    http.set_write_timeout(10);
+    http.set_tcp_nodelay(true);
+
+    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        requestStart = std::chrono::steady_clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    http.Post(R"(/(Score|users)\.svc/Rest/[A-Za-z0-9]+)", [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(answer(req.path, req.body, req.remote_addr), kJson);
+    });
+    http.Get("/reset", [this](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(accounts_->resetForm(req.get_param_value("code")), "text/html; charset=utf-8");
+    });
+    http.Post("/reset", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string html;
+        try {
+            html = accounts_->resetSubmit(req.get_param_value("code"), req.get_param_value("pass"),
+                                          req.get_param_value("repeat"));
+        } catch (const std::exception& e) {
+            ServerLog::line(std::string("request failed: ") + e.what());
+            html = "<!DOCTYPE html>\n<p>The server could not complete the request; try again later.</p>\n";
+        }
+        res.set_content(html, "text/html; charset=utf-8");
+    });
+    // Whatever cpp-httplib refuses itself (no such route, body too large, bad request
+    // line) is still answered in the service's form.
+    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+        const char* why = res.status == 413   ? "The body is larger than 64 KiB"
+                          : res.status == 404 ? "Unknown request"
+                                              : "Malformed request";
+        if (req.method == "GET" && res.status == 404) {
+            res.set_content("not found", "text/plain");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        res.status = 200;
+        res.set_content(JsonAnswer::error(why), kJson);
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+        res.status = 200;
+        res.set_content(JsonAnswer::error("The server could not complete the request; try again later"), kJson);
+    });
+    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+        const bool ok = res.body.rfind("{\"status\":\"success\"", 0) == 0;
+        const bool json = res.get_header_value("Content-Type") == kJson;
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%s %s %d %s %.3fms", req.method.substr(0, 8).c_str(),
+                      loggedPath(req.path).c_str(), res.status, json ? (ok ? "success" : "error") : "-", ms);
+        ServerLog::line(buf);
+    });
+}
+
+int QuenvarServer::bind() {
+    if (!http_) return -1;
+    if (config_.port == 0) return http_->bind_to_any_port(config_.host);
+    return http_->bind_to_port(config_.host, config_.port) ? config_.port : -1;
+}
+
+bool QuenvarServer::run() { return http_ && http_->listen_after_bind(); }
+
+void QuenvarServer::stop() {
+    if (http_) http_->stop();
+}
+
+} // namespace quenvar

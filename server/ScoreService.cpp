@@ -1,0 +1,209 @@
+// Score service.
+#include "ScoreService.h"
+
+#include "Base64.h"
+#include "JsonRequest.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace quenvar {
+namespace {
+
+constexpr size_t kMaxGame = 64;
+constexpr size_t kMaxText = 128;  // name, city, country
+constexpr double kMaxScore = 1e15;
+
+int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string rankText(const Leaderboard::Rank& r) {
+    if (r.rank == 0) return {};
+    return std::to_string(r.rank) + "/" + std::to_string(r.total);
+}
+
+std::string scoreText(double score) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.0f", score);
+    return buf;
+}
+
+} // namespace
+
+ScoreService::ScoreService(Storage& storage, std::shared_ptr<const Clock> clock, std::vector<std::string> games,
+                           int64_t boardSyncMs)
+    : storage_(storage), clock_(std::move(clock)), games_(games.begin(), games.end()), boardSyncMs_(boardSyncMs) {}
+
+void ScoreService::load() {
+    {
+        std::unique_lock lock(devicesMutex_);
+        for (auto& [device, game] : storage_.allDevices()) devices_.emplace(std::move(device), std::move(game));
+    }
+    std::lock_guard lock(syncMutex_);
+    for (const auto& e : storage_.entriesAfter(syncedSeq_)) {
+        boards_.apply(e, clock_->nowMs());
+        syncedSeq_ = e.seq;
+    }
+    lastSyncSteadyMs_ = steadyMs();
+}
+
+void ScoreService::syncBoards() {
+    std::lock_guard lock(syncMutex_);
+    const int64_t now = steadyMs();
+    if (boardSyncMs_ > 0 && now - lastSyncSteadyMs_ < boardSyncMs_) return;
+    for (const auto& e : storage_.entriesAfter(syncedSeq_)) {
+        boards_.apply(e, clock_->nowMs());
+        syncedSeq_ = e.seq;
+    }
+    lastSyncSteadyMs_ = now;
+}
+
+bool ScoreService::knownDevice(const std::string& game, const std::string& device) {
+    if (!isHexKey(device)) return false;
+    {
+        std::shared_lock lock(devicesMutex_);
+        auto it = devices_.find(device);
+        if (it != devices_.end()) return it->second == game;
+    }
+    // Issued by another server on the same database, perhaps.
+    auto stored = storage_.deviceGame(device);
+    if (!stored) return false;
+    std::unique_lock lock(devicesMutex_);
+    devices_.emplace(device, *stored);
+    return *stored == game;
+}
+
+bool ScoreService::period(const std::string& report, BoardPeriod& out) {
+    if (report == "daily") out = BoardPeriod::Daily;
+    else if (report == "weekly") out = BoardPeriod::Weekly;
+    else if (report == "all") out = BoardPeriod::All;
+    else return false;
+    return true;
+}
+
+std::string ScoreService::devid(std::string_view body) {
+    JsonRequest req;
+    std::string game;
+    if (!req.parse(body) || !req.str("game", game, kMaxGame)) return JsonAnswer::error(req.error());
+    if (!knownGame(game)) return JsonAnswer::error("Unknown game");
+    const std::string device = randomHexKey();
+    storage_.insertDevice(game, device, clock_->nowMs());
+    {
+        std::unique_lock lock(devicesMutex_);
+        devices_.emplace(device, game);
+    }
+    return JsonAnswer().add("devid", device).finish();
+}
+
+std::string ScoreService::myrank(std::string_view body) {
+    JsonRequest req;
+    std::string game, device, report;
+    int64_t asc = 0, ahead = 0;
+    if (!req.parse(body) || !req.str("game", game, kMaxGame) || !req.str("devID", device, kMaxGame) ||
+        !req.integer("asc", asc, 0, 1) || !req.integer("ahead", ahead, INT64_MIN, INT64_MAX) ||
+        !req.str("report", report, kMaxGame))
+        return JsonAnswer::error(req.error());
+    BoardPeriod p;
+    if (!period(report, p)) return JsonAnswer::error("Unknown report (daily, weekly or all)");
+    if (!knownGame(game)) return JsonAnswer::error("Unknown game");
+    if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
+    syncBoards();
+    return JsonAnswer().add("rank", rankText(boards_.rank(game, p, device, asc == 1, clock_->nowMs()))).finish();
+}
+
+std::string ScoreService::topscores(std::string_view body) {
+    JsonRequest req;
+    std::string game, report, device;
+    int64_t count = 0, asc = 0, cat = 0;
+    if (!req.parse(body) || !req.str("game", game, kMaxGame) || !req.str("report", report, kMaxGame) ||
+        !req.str("did", device, kMaxGame) || !req.integer("count", count, INT64_MIN, INT64_MAX) ||
+        !req.integer("asc", asc, 0, 1) || !req.integer("cat", cat, 1, 2))
+        return JsonAnswer::error(req.error());
+    BoardPeriod p;
+    if (!period(report, p)) return JsonAnswer::error("Unknown report (daily, weekly or all)");
+    if (!knownGame(game)) return JsonAnswer::error("Unknown game");
+    if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
+    const size_t n = size_t(std::clamp<int64_t>(count, 1, 100));
+    syncBoards();
+    const int64_t now = clock_->nowMs();
+    Leaderboard::Rank rank;
+    std::vector<Leaderboard::Row> rows;
+    if (cat == 1) {
+        rows = boards_.top(game, p, asc == 1, n, now);
+        rank = boards_.rank(game, p, device, asc == 1, now);
+    } else {
+        rows = boards_.ahead(game, p, device, asc == 1, n, now, &rank);
+    }
+    JsonAnswer answer;
+    answer.add("rank", rankText(rank));
+    auto& w = answer.writer();
+    w.Key("list");
+    w.StartArray();
+    for (const auto& r : rows) {
+        w.StartObject();
+        // "pid" stays empty: a player id is an account's bearer credential, never shown to others.
+        for (auto [name, value] : {std::pair<const char*, std::string_view>{"name", r.name},
+                                   {"pid", ""},
+                                   {"city", r.city},
+                                   {"cont", r.cont}}) {
+            w.Key(name);
+            w.String(value.data(), rapidjson::SizeType(value.size()));
+        }
+        const std::string scr = scoreText(r.score);
+        w.Key("scr");
+        w.String(scr.c_str(), rapidjson::SizeType(scr.size()));
+        w.EndObject();
+    }
+    w.EndArray();
+    return answer.finish();
+}
+
+std::string ScoreService::backup(std::string_view body) {
+    JsonRequest req;
+    std::string game, device, name, city, cont, data;
+    double scr = 0;
+    if (!req.parse(body) || !req.str("game", game, kMaxGame) || !req.str("did", device, kMaxGame) ||
+        !req.str("name", name, kMaxText) || !req.str("city", city, kMaxText) || !req.str("cont", cont, kMaxText) ||
+        !req.str("data", data, (kMaxBackupBytes + 2) / 3 * 4) || !req.number("scr", scr))
+        return JsonAnswer::error(req.error());
+    if (!isPrintable(name) || !isPrintable(city) || !isPrintable(cont))
+        return JsonAnswer::error("Display fields must not hold control characters");
+    if (std::fabs(scr) > kMaxScore) return JsonAnswer::error("Member \"scr\" is out of range");
+    if (!data.empty() && (!Base64::decode(data) || Base64::decodedSize(data) > kMaxBackupBytes))
+        return JsonAnswer::error("Member \"data\" is not Base64 of at most 16 KiB");
+    if (!knownGame(game)) return JsonAnswer::error("Unknown game");
+    if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
+    const int64_t now = clock_->nowMs();
+    boards_.apply(storage_.saveEntry(game, device, std::nearbyint(scr), name, city, cont, data, now), now);
+    return JsonAnswer().finish();
+}
+
+std::string ScoreService::activate(std::string_view body) {
+    JsonRequest req;
+    std::string game, device, pid;
+    if (!req.parse(body) || !req.str("game", game, kMaxGame) || !req.str("did", device, kMaxGame) ||
+        !req.str("pid", pid, kMaxGame))
+        return JsonAnswer::error(req.error());
+    if (!knownGame(game)) return JsonAnswer::error("Unknown game");
+    if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
+    if (!isHexKey(pid) || !storage_.accountByPid(pid)) return JsonAnswer::error("Unknown player");
+    if (!storage_.linkBackup(game, device, pid, clock_->nowMs()))
+        return JsonAnswer::error("This device has no backup yet");
+    return JsonAnswer().finish();
+}
+
+std::string ScoreService::restore(std::string_view body) {
+    JsonRequest req;
+    std::string game, pid;
+    if (!req.parse(body) || !req.str("game", game, kMaxGame) || !req.str("pid", pid, kMaxGame))
+        return JsonAnswer::error(req.error());
+    if (!knownGame(game)) return JsonAnswer::error("Unknown game");
+    if (!isHexKey(pid) || !storage_.accountByPid(pid)) return JsonAnswer::error("Unknown player");
+    auto data = storage_.linkedBackup(game, pid);
+    if (!data) return JsonAnswer::error("No backup for this player");
+    return JsonAnswer().add("backup", *data).finish();
+}
+
+} // namespace quenvar

@@ -1,0 +1,57 @@
+// The score service, paths under /Score.svc/Rest/: device keys, board ranks and lists,
+// backups and their link to accounts. Board reads are answered from the in-memory
+// Leaderboard; every write is committed to the database before it is applied there
+// and acknowledged. Entries that other servers on the same database commit are read
+// in at most every boardSyncMs (0: before every board read).
+#pragma once
+
+#include "Clock.h"
+#include "Leaderboard.h"
+#include "Storage.h"
+
+#include <functional>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <string_view>
+
+namespace quenvar {
+
+class ScoreService {
+public:
+    static constexpr size_t kMaxBackupBytes = 16 * 1024;
+
+    ScoreService(Storage& storage, std::shared_ptr<const Clock> clock, std::vector<std::string> games,
+                 int64_t boardSyncMs);
+    // Reads every device and entry from the database (at start-up).
+    void load();
+
+    std::string devid(std::string_view body);
+    std::string myrank(std::string_view body);
+    std::string topscores(std::string_view body);
+    std::string backup(std::string_view body);
+    std::string activate(std::string_view body);
+    std::string restore(std::string_view body);
+
+private:
+    bool knownGame(const std::string& game) const { return games_.count(game) > 0; }
+    // True when device is a key issued for game (cached; unknown keys are looked up).
+    bool knownDevice(const std::string& game, const std::string& device);
+    void syncBoards();
+    static bool period(const std::string& report, BoardPeriod& out);
+
+    Storage& storage_;
+    std::shared_ptr<const Clock> clock_;
+    std::set<std::string> games_;
+    int64_t boardSyncMs_;
+    Leaderboard boards_;
+
+    std::shared_mutex devicesMutex_;
+    std::unordered_map<std::string, std::string> devices_;  // device -> game
+
+    std::mutex syncMutex_;
+    int64_t syncedSeq_ = 0;
+    int64_t lastSyncSteadyMs_ = 0;
+};
+
+} // namespace quenvar

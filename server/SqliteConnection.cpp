@@ -1,0 +1,121 @@
+// SQLite engine.
+#include "SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include <map>
+
+namespace quenvar {
+
+namespace {
+std::shared_ptr<std::mutex> writerFor(const std::string& path) {
+    static std::mutex registryMutex;
+    static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+    std::lock_guard lock(registryMutex);
+    auto& slot = registry[path];
+    auto m = slot.lock();
+    if (!m) slot = m = std::make_shared<std::mutex>();
+    return m;
+}
+} // namespace
+
+SqliteConnection::SqliteConnection(const std::string& path) : writer_(writerFor(path)) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw SqlError(std::string("sqlite: cannot open the database file (") + sqlite3_errstr(rc) + ")", false,
+                       true);
+    }
+    sqlite3_busy_timeout(db_, 10000);
+    execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+}
+
+SqliteConnection::~SqliteConnection() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::fail(int code, const char* what) {
+    const bool unique = code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY;
+    throw SqlError(std::string("sqlite: ") + what + " failed (" + sqlite3_errstr(code) + ")", unique, false);
+}
+
+void SqliteConnection::execScript(const std::string& sql) {
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) fail(sqlite3_extended_errcode(db_), "script");
+}
+
+SqlRows SqliteConnection::run(const std::string& sql, const std::vector<SqlValue>& params) {
+    sqlite3_stmt*& stmt = statements_[sql];
+    if (!stmt) {
+        int rc = sqlite3_prepare_v3(db_, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            statements_.erase(sql);
+            fail(rc, "prepare");
+        }
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int at = int(i + 1);
+        const SqlValue& v = params[i];
+        int rc = SQLITE_OK;
+        if (auto p = std::get_if<int64_t>(&v)) rc = sqlite3_bind_int64(stmt, at, *p);
+        else if (auto p = std::get_if<double>(&v)) rc = sqlite3_bind_double(stmt, at, *p);
+        else if (auto p = std::get_if<std::string>(&v))
+            rc = sqlite3_bind_text(stmt, at, p->data(), int(p->size()), SQLITE_TRANSIENT);
+        else rc = sqlite3_bind_null(stmt, at);
+        if (rc != SQLITE_OK) fail(rc, "bind");
+    }
+    SqlRows rows;
+    for (;;) {
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            int code = sqlite3_extended_errcode(db_);
+            sqlite3_reset(stmt);
+            fail(code, "statement");
+        }
+        SqlRow row;
+        const int n = sqlite3_column_count(stmt);
+        row.values.reserve(n);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER: row.values.emplace_back(int64_t(sqlite3_column_int64(stmt, c))); break;
+            case SQLITE_FLOAT: row.values.emplace_back(sqlite3_column_double(stmt, c)); break;
+            case SQLITE_NULL: row.values.emplace_back(nullptr); break;
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                row.values.emplace_back(std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, c))));
+            }
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_reset(stmt);
+    return rows;
+}
+
+void SqliteConnection::begin() {
+    writing_ = std::unique_lock(*writer_);
+    try {
+        run("BEGIN IMMEDIATE", {});
+    } catch (...) {
+        writing_.unlock();
+        throw;
+    }
+}
+
+void SqliteConnection::commit() {
+    run("COMMIT", {});
+    if (writing_.owns_lock()) writing_.unlock();
+}
+
+void SqliteConnection::rollback() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (writing_.owns_lock()) writing_.unlock();
+}
+
+} // namespace quenvar

@@ -1,0 +1,231 @@
+// Storage: the statements, written once for both engines.
+#include "Storage.h"
+
+#include "Migrations.h"
+
+namespace quenvar {
+namespace {
+
+const char kAccountColumns[] = "pid, uid, name, email, city, cont, pass_hash, type";
+
+AccountRecord toAccount(const SqlRow& row) {
+    AccountRecord a;
+    a.pid = row.str(0);
+    a.uid = row.str(1);
+    a.name = row.str(2);
+    a.email = row.str(3);
+    a.city = row.str(4);
+    a.cont = row.str(5);
+    a.passHash = row.str(6);
+    a.type = row.i64(7);
+    return a;
+}
+
+std::optional<AccountRecord> firstAccount(const SqlRows& rows) {
+    if (rows.empty()) return std::nullopt;
+    return toAccount(rows[0]);
+}
+
+} // namespace
+
+Storage::Storage(const std::string& url, size_t poolSize, int64_t nowMs) : pool_(url, poolSize) {
+    auto conn = pool_.acquire();
+    engine_ = conn->engine();
+    Migrations::apply(*conn, nowMs);
+}
+
+void Storage::insertDevice(const std::string& game, const std::string& device, int64_t nowMs) {
+    auto conn = pool_.acquire();
+    conn->run("INSERT INTO devices (device, game, created_ms) VALUES (?, ?, ?)", {device, game, nowMs});
+}
+
+std::optional<std::string> Storage::deviceGame(const std::string& device) {
+    auto conn = pool_.acquire();
+    auto rows = conn->run("SELECT game FROM devices WHERE device = ?", {device});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].str(0);
+}
+
+std::vector<std::pair<std::string, std::string>> Storage::allDevices() {
+    auto conn = pool_.acquire();
+    auto rows = conn->run("SELECT device, game FROM devices", {});
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(rows.size());
+    for (auto& r : rows) out.emplace_back(r.str(0), r.str(1));
+    return out;
+}
+
+namespace {
+const char kNextSeq[] = "UPDATE counters SET value = value + 1 WHERE name = 'entry_seq' RETURNING value";
+const char kUpsertEntry[] =
+    "INSERT INTO entries (game, device, score, posted_ms, seq, name, city, cont, backup) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (game, device) DO UPDATE SET score = excluded.score, posted_ms = excluded.posted_ms, "
+    "seq = excluded.seq, name = excluded.name, city = excluded.city, cont = excluded.cont, "
+    "backup = CASE WHEN excluded.backup = '' THEN entries.backup ELSE excluded.backup END";
+
+// The counter row stays locked until commit, so seq order is commit order: a reader
+// that has seen seq n has seen every entry with a smaller seq.
+int64_t nextSeq(SqlConnection& c) {
+    auto rows = c.run(kNextSeq, {});
+    if (rows.empty()) throw SqlError("the entry counter is missing", false, false);
+    return rows[0].i64(0);
+}
+} // namespace
+
+EntryRecord Storage::saveEntry(const std::string& game, const std::string& device, double score,
+                               const std::string& name, const std::string& city, const std::string& cont,
+                               const std::string& backup, int64_t nowMs) {
+    auto conn = pool_.acquire();
+    int64_t seq = inTransaction(*conn, [&](SqlConnection& c) {
+        const int64_t next = nextSeq(c);
+        c.run(kUpsertEntry, {game, device, score, nowMs, next, name, city, cont, backup});
+        return next;
+    });
+    return EntryRecord{game, device, score, nowMs, seq, name, city, cont};
+}
+
+void Storage::importEntries(const std::vector<EntryRecord>& entries, int64_t nowMs) {
+    auto conn = pool_.acquire();
+    inTransaction(*conn, [&](SqlConnection& c) {
+        for (const auto& e : entries) {
+            c.run("INSERT INTO devices (device, game, created_ms) VALUES (?, ?, ?) ON CONFLICT (device) DO NOTHING",
+                  {e.device, e.game, nowMs});
+            c.run(kUpsertEntry, {e.game, e.device, e.score, e.postedMs, nextSeq(c), e.name, e.city, e.cont,
+                                 std::string()});
+        }
+    });
+}
+
+std::vector<EntryRecord> Storage::entriesAfter(int64_t seq) {
+    auto conn = pool_.acquire();
+    auto rows = conn->run("SELECT game, device, score, posted_ms, seq, name, city, cont FROM entries "
+                          "WHERE seq > ? ORDER BY seq",
+                          {seq});
+    std::vector<EntryRecord> out;
+    out.reserve(rows.size());
+    for (auto& r : rows)
+        out.push_back(EntryRecord{r.str(0), r.str(1), r.f64(2), r.i64(3), r.i64(4), r.str(5), r.str(6), r.str(7)});
+    return out;
+}
+
+bool Storage::linkBackup(const std::string& game, const std::string& device, const std::string& pid,
+                         int64_t nowMs) {
+    auto conn = pool_.acquire();
+    return inTransaction(*conn, [&](SqlConnection& c) {
+        auto rows = c.run("SELECT backup FROM entries WHERE game = ? AND device = ?", {game, device});
+        if (rows.empty() || rows[0].str(0).empty()) return false;
+        c.run("INSERT INTO account_backups (game, pid, device, backup, linked_ms) VALUES (?, ?, ?, ?, ?) "
+              "ON CONFLICT (game, pid) DO UPDATE SET device = excluded.device, backup = excluded.backup, "
+              "linked_ms = excluded.linked_ms",
+              {game, pid, device, rows[0].str(0), nowMs});
+        return true;
+    });
+}
+
+std::optional<std::string> Storage::linkedBackup(const std::string& game, const std::string& pid) {
+    auto conn = pool_.acquire();
+    auto rows = conn->run("SELECT backup FROM account_backups WHERE game = ? AND pid = ?", {game, pid});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].str(0);
+}
+
+bool Storage::createAccount(const AccountRecord& a, const std::string& uidKey, const std::string& emailKey,
+                            int64_t nowMs) {
+    auto conn = pool_.acquire();
+    try {
+        conn->run("INSERT INTO accounts (pid, uid, uid_key, name, email, email_key, city, cont, type, pass_hash, "
+                  "created_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {a.pid, a.uid, uidKey, a.name, a.email, emailKey, a.city, a.cont, a.type, a.passHash, nowMs});
+    } catch (const SqlError& e) {
+        if (e.uniqueViolation()) return false;
+        throw;
+    }
+    return true;
+}
+
+std::optional<AccountRecord> Storage::accountByUidKey(const std::string& uidKey) {
+    auto conn = pool_.acquire();
+    return firstAccount(
+        conn->run(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE uid_key = ?", {uidKey}));
+}
+
+std::optional<AccountRecord> Storage::accountByPid(const std::string& pid) {
+    auto conn = pool_.acquire();
+    return firstAccount(conn->run(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE pid = ?", {pid}));
+}
+
+std::vector<AccountRecord> Storage::accountsByEmailKey(const std::string& emailKey) {
+    auto conn = pool_.acquire();
+    auto rows = conn->run(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE email_key = ? ORDER BY pid",
+                          {emailKey});
+    std::vector<AccountRecord> out;
+    for (auto& r : rows) out.push_back(toAccount(r));
+    return out;
+}
+
+bool Storage::updateProfile(const std::string& pid, const std::string& name, const std::string& email,
+                            const std::string& emailKey, const std::string& city, const std::string& cont,
+                            const std::string& passHash) {
+    auto conn = pool_.acquire();
+    auto rows = conn->run("UPDATE accounts SET name = ?, email = ?, email_key = ?, city = ?, cont = ?, "
+                          "pass_hash = CASE WHEN CAST(? AS TEXT) = '' THEN pass_hash ELSE ? END WHERE pid = ? RETURNING pid",
+                          {name, email, emailKey, city, cont, passHash, passHash, pid});
+    return !rows.empty();
+}
+
+void Storage::setPasswordHash(const std::string& pid, const std::string& passHash) {
+    auto conn = pool_.acquire();
+    conn->run("UPDATE accounts SET pass_hash = ? WHERE pid = ?", {passHash, pid});
+}
+
+void Storage::storeResetCode(const std::string& pid, const std::string& codeHash, int64_t expiresMs) {
+    auto conn = pool_.acquire();
+    inTransaction(*conn, [&](SqlConnection& c) {
+        c.run("DELETE FROM reset_codes WHERE pid = ?", {pid});
+        c.run("INSERT INTO reset_codes (code_hash, pid, expires_ms) VALUES (?, ?, ?)", {codeHash, pid, expiresMs});
+    });
+}
+
+std::optional<std::string> Storage::consumeResetCode(const std::string& codeHash, int64_t nowMs) {
+    auto conn = pool_.acquire();
+    // DELETE ... RETURNING: of two requests with the same code, only one gets the row.
+    auto rows = conn->run("DELETE FROM reset_codes WHERE code_hash = ? RETURNING pid, expires_ms", {codeHash});
+    if (rows.empty() || rows[0].i64(1) <= nowMs) return std::nullopt;
+    return rows[0].str(0);
+}
+
+std::optional<Storage::Failures> Storage::failures(const std::string& subject) {
+    auto conn = pool_.acquire();
+    auto rows = conn->run("SELECT failures, window_start_ms, locked_until_ms FROM login_failures WHERE subject = ?",
+                          {subject});
+    if (rows.empty()) return std::nullopt;
+    return Failures{rows[0].i64(0), rows[0].i64(1), rows[0].i64(2)};
+}
+
+void Storage::recordFailure(const std::string& subject, int64_t nowMs, int64_t windowMs, int64_t limit,
+                            int64_t lockMs) {
+    auto conn = pool_.acquire();
+    const int64_t windowFloor = nowMs - windowMs;
+    inTransaction(*conn, [&](SqlConnection& c) {
+        // One statement counts the failure, so concurrent failures are all counted.
+        auto rows = c.run(
+            "INSERT INTO login_failures (subject, failures, window_start_ms, locked_until_ms) VALUES (?, 1, ?, 0) "
+            "ON CONFLICT (subject) DO UPDATE SET "
+            "failures = CASE WHEN login_failures.window_start_ms <= ? THEN 1 ELSE login_failures.failures + 1 END, "
+            "window_start_ms = CASE WHEN login_failures.window_start_ms <= ? THEN excluded.window_start_ms "
+            "ELSE login_failures.window_start_ms END "
+            "RETURNING failures",
+            {subject, nowMs, windowFloor, windowFloor});
+        if (!rows.empty() && rows[0].i64(0) >= limit)
+            c.run("UPDATE login_failures SET locked_until_ms = ?, failures = 0, window_start_ms = ? WHERE subject = ?",
+                  {nowMs + lockMs, nowMs, subject});
+    });
+}
+
+void Storage::clearFailures(const std::string& subject) {
+    auto conn = pool_.acquire();
+    conn->run("DELETE FROM login_failures WHERE subject = ?", {subject});
+}
+
+} // namespace quenvar

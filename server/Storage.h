@@ -1,0 +1,81 @@
+// Everything the server keeps, behind one interface over either engine: device keys,
+// board entries (one per device and game: the latest score, display fields and backup),
+// accounts, linked backups, reset codes and lockout counters. Every statement is
+// prepared with bound parameters; each write is one transaction.
+#pragma once
+
+#include "ConnectionPool.h"
+
+#include <optional>
+
+namespace quenvar {
+
+struct EntryRecord {
+    std::string game, device;
+    double score = 0;
+    int64_t postedMs = 0;
+    int64_t seq = 0;  // order of commits; later writes have larger values
+    std::string name, city, cont;
+};
+
+struct AccountRecord {
+    std::string pid, uid, name, email, city, cont, passHash;
+    int64_t type = 0;
+};
+
+class Storage {
+public:
+    // Opens the pool and applies the schema migrations.
+    Storage(const std::string& url, size_t poolSize, int64_t nowMs);
+    const char* engine() const { return engine_; }
+
+    // Devices.
+    void insertDevice(const std::string& game, const std::string& device, int64_t nowMs);
+    std::optional<std::string> deviceGame(const std::string& device);
+    std::vector<std::pair<std::string, std::string>> allDevices();  // (device, game)
+
+    // Board entries. An empty backup keeps the stored one.
+    EntryRecord saveEntry(const std::string& game, const std::string& device, double score,
+                          const std::string& name, const std::string& city, const std::string& cont,
+                          const std::string& backup, int64_t nowMs);
+    // Bulk load: issues each entry's device key and records the entry, all in one
+    // transaction (seeding a board for a load test, moving boards between engines).
+    void importEntries(const std::vector<EntryRecord>& entries, int64_t nowMs);
+    // Entries whose seq is above the given one, in seq order (without the backups).
+    std::vector<EntryRecord> entriesAfter(int64_t seq);
+    // Copies the device's latest backup to the account; false when there is none.
+    bool linkBackup(const std::string& game, const std::string& device, const std::string& pid, int64_t nowMs);
+    std::optional<std::string> linkedBackup(const std::string& game, const std::string& pid);
+
+    // Accounts. createAccount is false when the user name is taken.
+    bool createAccount(const AccountRecord& account, const std::string& uidKey, const std::string& emailKey,
+                       int64_t nowMs);
+    std::optional<AccountRecord> accountByUidKey(const std::string& uidKey);
+    std::optional<AccountRecord> accountByPid(const std::string& pid);
+    std::vector<AccountRecord> accountsByEmailKey(const std::string& emailKey);
+    // An empty passHash keeps the stored one. False when there is no such account.
+    bool updateProfile(const std::string& pid, const std::string& name, const std::string& email,
+                       const std::string& emailKey, const std::string& city, const std::string& cont,
+                       const std::string& passHash);
+    void setPasswordHash(const std::string& pid, const std::string& passHash);
+
+    // Reset codes: storing one replaces the account's earlier codes; consuming deletes it.
+    void storeResetCode(const std::string& pid, const std::string& codeHash, int64_t expiresMs);
+    std::optional<std::string> consumeResetCode(const std::string& codeHash, int64_t nowMs);  // pid
+
+    // Lockout counters for one subject (a hashed user name or address).
+    struct Failures {
+        int64_t failures = 0, windowStartMs = 0, lockedUntilMs = 0;
+    };
+    std::optional<Failures> failures(const std::string& subject);
+    // Counts one failure in the window that started within windowMs, or starts a new one;
+    // locks the subject for lockMs when the count reaches limit.
+    void recordFailure(const std::string& subject, int64_t nowMs, int64_t windowMs, int64_t limit, int64_t lockMs);
+    void clearFailures(const std::string& subject);
+
+private:
+    ConnectionPool pool_;
+    const char* engine_ = "";
+};
+
+} // namespace quenvar

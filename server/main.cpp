@@ -1,0 +1,55 @@
+// quenvar-server [--config FILE] [--db sqlite:PATH | --db postgresql://...] [--listen HOST:PORT]
+// Serves until SIGINT or SIGTERM.
+#include "QuenvarServer.h"
+#include "ServerLog.h"
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+int main(int argc, char** argv) {
+    using namespace quenvar;
+    std::string error;
+    std::vector<std::string> warnings;
+    auto config = ServerConfig::load(argc, argv, &error, &warnings);
+    if (!config) {
+        std::fprintf(stderr, "quenvar-server: %s\n", error.c_str());
+        return 2;
+    }
+    for (const auto& w : warnings) ServerLog::line("warning: " + w);
+
+    // Signals are taken by one thread with sigwait, which then stops the server.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QuenvarServer server(*config);
+    try {
+        server.open();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quenvar-server: %s\n", e.what());
+        return 1;
+    }
+    const int port = server.bind();
+    if (port < 0) {
+        std::fprintf(stderr, "quenvar-server: cannot listen on %s:%d\n", config->host.c_str(), config->port);
+        return 1;
+    }
+    ServerLog::line("listening on " + config->host + ":" + std::to_string(port));
+    std::thread waiter([&] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        ServerLog::line("stopping");
+        server.stop();
+    });
+    const bool ok = server.run();
+    if (waiter.joinable()) {
+        pthread_kill(waiter.native_handle(), SIGTERM);
+        waiter.join();
+    }
+    return ok ? 0 : 1;
+}

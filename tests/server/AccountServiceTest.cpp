@@ -1,0 +1,247 @@
+// The account service over HTTP, on each engine: accounts, logins, the lockout, the
+// password reset through the outbox and the reset page, profiles; and the log lines,
+// which must not hold a secret.
+#include "EngineTest.h"
+
+#include "ServerLog.h"
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+namespace quenvar::test {
+namespace {
+
+constexpr int64_t kMinute = 60'000;
+
+class AccountServiceTest : public EngineTest {
+protected:
+    std::vector<std::string> outboxFiles() {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(server_->outbox(), ec))
+            if (e.path().extension() == ".eml") out.push_back(e.path().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static std::string read(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string resetPost(const std::string& code, const std::string& pass, const std::string& repeat) {
+        httplib::Params form{{"code", code}, {"pass", pass}, {"repeat", repeat}};
+        auto res = server_->client().Post("/reset", form);
+        EXPECT_TRUE(res);
+        return res ? res->body : "";
+    }
+};
+QUENVAR_ENGINES(AccountServiceTest);
+
+TEST_P(AccountServiceTest, CreateAccountAndLogIn) {
+    EXPECT_EQ(createAccount("Alice", "pass1234", "alice@example.com"), "success");
+    EXPECT_EQ(createAccount("alice", "other123", "x@example.com"), "error: User name already taken");
+    EXPECT_EQ(createAccount("ALICE", "other123", "x@example.com"), "error: User name already taken");
+    EXPECT_EQ(createAccount("bob", "abc", "bob@example.com"), "error: Password must be at least 4 characters");
+    EXPECT_EQ(createAccount("bob", "pass1234", "not-an-address"), "error: E-mail address is not valid");
+    EXPECT_EQ(createAccount("", "pass1234", "bob@example.com"), "error: User name is empty");
+    EXPECT_EQ(createAccount("bob", "äöüß", "bob@example.com"), "success");  // 4 characters, 8 bytes
+
+    const std::string pid = login("alice", "pass1234");  // user names compare without case
+    EXPECT_TRUE(isHexKey(pid)) << pid;
+    EXPECT_EQ(login("Alice", "pass1234"), pid);
+    EXPECT_EQ(login("alice", "Pass1234"), "no");
+    EXPECT_EQ(login("nobody", "pass1234"), "no");
+    EXPECT_TRUE(isHexKey(login("bob", "äöüß")));
+}
+
+TEST_P(AccountServiceTest, ProtectedMembersMustDecrypt) {
+    auto err = [&](const char* path, const std::string& b) {
+        auto a = post(path, b);
+        EXPECT_EQ(member(a, "status"), "error") << path;
+        return member(a, "error");
+    };
+    EXPECT_NE(err("/users.svc/Rest/valid1", body({{"uid", "alice"}, {"pass", E("x")}})).find("uid"),
+              std::string::npos);
+    EXPECT_NE(err("/users.svc/Rest/valid1", body({{"uid", E("alice")}, {"pass", ""}})).find("pass"),
+              std::string::npos);
+    err("/users.svc/Rest/account1",
+        body({{"name", "A"}, {"email", E("a@b.c")}, {"uid", E("a")}, {"pass", "plain"}, {"type", 1}}));
+    err("/users.svc/Rest/account1",
+        body({{"name", "A"}, {"email", E("a@b.c")}, {"uid", E("a")}, {"pass", E("pass1234")}, {"type", "1"}}));
+    err("/users.svc/Rest/password1", body({{"email", "alice@example.com"}}));
+    // A cipher text made with other key strings does not decrypt either.
+    auto other = FieldCipher::fromKeyStrings(kExponent, kModulus, nullptr);
+    err("/users.svc/Rest/valid1", body({{"uid", other->encrypt("alice")}, {"pass", other->encrypt("x")}}));
+    // Nothing was created.
+    EXPECT_EQ(login("a", "pass1234"), "no");
+}
+
+TEST_P(AccountServiceTest, LockoutAfterFiveFailuresForOneUserName) {
+    ASSERT_EQ(createAccount("carol", "right-pass", "carol@example.com"), "success");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(login("carol", "wrong"), "no");
+    EXPECT_EQ(login("carol", "right-pass"), "no");  // locked: not even checked
+    EXPECT_EQ(login("Carol", "right-pass"), "no");
+    clock_->advance(9 * kMinute);
+    EXPECT_EQ(login("carol", "right-pass"), "no");
+    clock_->advance(kMinute + 1);
+    EXPECT_TRUE(isHexKey(login("carol", "right-pass")));
+    // A success reset the count: four more failures do not lock.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(login("carol", "wrong"), "no");
+    EXPECT_TRUE(isHexKey(login("carol", "right-pass")));
+    // Failures spread wider than 10 minutes do not add up.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(login("carol", "wrong"), "no");
+    clock_->advance(11 * kMinute);
+    EXPECT_EQ(login("carol", "wrong"), "no");
+    EXPECT_TRUE(isHexKey(login("carol", "right-pass")));
+}
+
+TEST_P(AccountServiceTest, LockoutAfterTenFailuresFromOneAddress) {
+    ASSERT_EQ(createAccount("dave", "right-pass", "dave@example.com"), "success");
+    // Unknown user names fail the same way as wrong passwords, and count for the address.
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(login("ghost" + std::to_string(i), "guess"), "no");
+    EXPECT_EQ(login("dave", "right-pass"), "no");  // this address is locked
+    clock_->advance(10 * kMinute + 1);
+    EXPECT_TRUE(isHexKey(login("dave", "right-pass")));
+}
+
+TEST_P(AccountServiceTest, PasswordResetEndToEndThroughTheOutbox) {
+    ASSERT_EQ(createAccount("erin", "old-pass", "Erin@Example.com", "Erin E."), "success");
+    // Unknown address: the same answer, no mail.
+    EXPECT_EQ(member(post("/users.svc/Rest/password1", body({{"email", E("nobody@example.com")}})), "status"),
+              "success");
+    EXPECT_TRUE(outboxFiles().empty());
+    EXPECT_EQ(member(post("/users.svc/Rest/password1", body({{"email", E("erin@example.com")}})), "status"),
+              "success");
+    auto files = outboxFiles();
+    ASSERT_EQ(files.size(), 1u);
+    const std::string mail = read(files[0]);
+    EXPECT_NE(mail.find("To: Erin@Example.com\r\n"), std::string::npos) << mail;
+    EXPECT_NE(mail.find("Subject: "), std::string::npos);
+    EXPECT_EQ(mail.find("old-pass"), std::string::npos);  // never a password
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(mail, m, std::regex("/reset\\?code=([0-9a-f]{32})"))) << mail;
+    const std::string code = m[1];
+
+    // The page shows the form with the code.
+    auto form = server_->client().Get(("/reset?code=" + code).c_str());
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->body.find("value=\"" + code + "\""), std::string::npos);
+
+    EXPECT_NE(resetPost(code, "new-pass", "other").find("differ"), std::string::npos);
+    EXPECT_NE(resetPost(code, "abc", "abc").find("at least 4"), std::string::npos);
+    EXPECT_NE(resetPost(std::string(32, 'f'), "new-pass", "new-pass").find("not valid"), std::string::npos);
+    EXPECT_NE(resetPost(code, "new-pass", "new-pass").find("new password is set"), std::string::npos);
+    EXPECT_EQ(login("erin", "old-pass"), "no");
+    EXPECT_TRUE(isHexKey(login("erin", "new-pass")));
+    // Single use.
+    EXPECT_NE(resetPost(code, "third-pass", "third-pass").find("not valid"), std::string::npos);
+    EXPECT_TRUE(isHexKey(login("erin", "new-pass")));
+
+    // A code expires after one hour; a newer request replaces an older code.
+    post("/users.svc/Rest/password1", body({{"email", E("erin@example.com")}}));
+    post("/users.svc/Rest/password1", body({{"email", E("erin@example.com")}}));
+    files = outboxFiles();
+    ASSERT_EQ(files.size(), 3u);
+    std::vector<std::string> codes;
+    for (const auto& f : files) {
+        const std::string text = read(f);
+        if (std::regex_search(text, m, std::regex("/reset\\?code=([0-9a-f]{32})")) && m[1] != code)
+            codes.push_back(m[1]);
+    }
+    ASSERT_EQ(codes.size(), 2u);
+    clock_->advance(60 * kMinute + 1);
+    for (const auto& c : codes) EXPECT_NE(resetPost(c, "late-pass", "late-pass").find("not valid"), std::string::npos);
+    EXPECT_TRUE(isHexKey(login("erin", "new-pass")));
+}
+
+TEST_P(AccountServiceTest, ProfileAndUpdateProfile) {
+    ASSERT_EQ(createAccount("frank", "pass1234", "frank@example.com", "Frank"), "success");
+    const std::string pid = login("frank", "pass1234");
+    ASSERT_TRUE(isHexKey(pid));
+    auto p = post("/users.svc/Rest/profile1", body({{"pid", pid}}));
+    EXPECT_EQ(member(p, "status"), "success");
+    EXPECT_EQ(member(p, "name"), "Frank");
+    EXPECT_EQ(member(p, "city"), "");
+    EXPECT_EQ(testCipher().decrypt(member(p, "email")).value_or("?"), "frank@example.com");
+    EXPECT_EQ(member(p, "pass"), "");
+    EXPECT_TRUE(p.HasMember("pass"));
+
+    auto update = [&](const std::string& pass, const std::string& email) {
+        return post("/users.svc/Rest/updateprofile1", body({{"name", "Frankie"},
+                                                            {"email", E(email)},
+                                                            {"pid", pid},
+                                                            {"pass", E(pass)},
+                                                            {"city", "Oslo"},
+                                                            {"cont", "Norway"}}));
+    };
+    EXPECT_EQ(member(update("", "frankie@example.com"), "status"), "success");  // keeps the password
+    EXPECT_EQ(login("frank", "pass1234"), pid);
+    p = post("/users.svc/Rest/profile1", body({{"pid", pid}}));
+    EXPECT_EQ(member(p, "name"), "Frankie");
+    EXPECT_EQ(member(p, "city"), "Oslo");
+    EXPECT_EQ(member(p, "cont"), "Norway");
+    EXPECT_EQ(testCipher().decrypt(member(p, "email")).value_or("?"), "frankie@example.com");
+    EXPECT_EQ(member(update("newpass9", "frankie@example.com"), "status"), "success");
+    EXPECT_EQ(login("frank", "pass1234"), "no");
+    EXPECT_EQ(login("frank", "newpass9"), pid);
+    EXPECT_EQ(member(update("abc", "frankie@example.com"), "status"), "error");
+    EXPECT_EQ(member(update("", "bad address"), "status"), "error");
+    EXPECT_EQ(member(post("/users.svc/Rest/profile1", body({{"pid", std::string(32, '0')}})), "error"),
+              "Unknown player");
+    EXPECT_EQ(member(post("/users.svc/Rest/profile1", body({{"pid", 5}})), "status"), "error");
+    auto unknown = post("/users.svc/Rest/updateprofile1", body({{"name", "X"},
+                                                                {"email", E("x@example.com")},
+                                                                {"pid", std::string(32, '0')},
+                                                                {"pass", E("")},
+                                                                {"city", ""},
+                                                                {"cont", ""}}));
+    EXPECT_EQ(member(unknown, "error"), "Unknown player");
+}
+
+TEST_P(AccountServiceTest, NoSecretInAnyLogLine) {
+    std::vector<std::string> lines;
+    std::mutex m;
+    auto previous = ServerLog::setSink([&](const std::string& l) {
+        std::lock_guard lock(m);
+        lines.push_back(l);
+    });
+    const std::string device = newDevice();
+    const std::string uidCipher = E("grace"), passCipher = E("hunter22");
+    post("/users.svc/Rest/account1", body({{"name", "Grace"},
+                                           {"email", E("grace@example.com")},
+                                           {"uid", uidCipher},
+                                           {"pass", passCipher},
+                                           {"type", 1}}));
+    const std::string pid = login("grace", "hunter22");
+    login("grace", "wrong-one");
+    post("/users.svc/Rest/profile1", body({{"pid", pid}}));
+    post("/users.svc/Rest/password1", body({{"email", E("grace@example.com")}}));
+    backup(device, "Grace", 5.0, "e30=");
+    post("/Score.svc/Rest/activate", body({{"game", "quenvar"}, {"did", device}, {"pid", pid}}));
+    server_->client().Get("/reset?code=0123456789abcdef0123456789abcdef");
+    // The line of a request is written after its answer went out.
+    for (int i = 0; i < 100; ++i) {
+        {
+            std::lock_guard lock(m);
+            if (!lines.empty() && lines.back().find("GET /reset") != std::string::npos) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ServerLog::setSink(previous);
+    std::lock_guard lock(m);
+    ASSERT_GE(lines.size(), 8u);
+    for (const auto& l : lines) {
+        for (const std::string& secret : {std::string("hunter22"), std::string("wrong-one"), pid, device, uidCipher,
+                                          passCipher, std::string("grace@example.com"),
+                                          std::string("0123456789abcdef0123456789abcdef")})
+            EXPECT_EQ(l.find(secret), std::string::npos) << l;
+    }
+    EXPECT_NE(lines.back().find("GET /reset 200"), std::string::npos) << lines.back();
+}
+
+} // namespace
+} // namespace quenvar::test

@@ -1,0 +1,115 @@
+// The boards in memory: periods (UTC day, week from Monday), ranks both ways, ties by
+// earlier posting, the top of a board and the players just ahead of a device.
+#include "Leaderboard.h"
+
+#include "TestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace quenvar::test {
+namespace {
+
+constexpr int64_t kHour = 3'600'000;
+constexpr int64_t kDay = Leaderboard::kDayMs;
+
+class LeaderboardTest : public ::testing::Test {
+protected:
+    int64_t seq_ = 0;
+    Leaderboard board_;
+    void post(const std::string& device, double score, int64_t at) {
+        board_.apply(EntryRecord{"quenvar", device, score, at, ++seq_, "n" + device, "c", "k"}, at);
+    }
+    std::string rank(const std::string& device, BoardPeriod p, int64_t now, bool low = false) {
+        auto r = board_.rank("quenvar", p, device, low, now);
+        return r.rank ? std::to_string(r.rank) + "/" + std::to_string(r.total) : "-/" + std::to_string(r.total);
+    }
+    static std::string join(const std::vector<Leaderboard::Row>& rows) {
+        std::string out;
+        for (auto& r : rows) out += (out.empty() ? "" : ",") + r.name;
+        return out;
+    }
+};
+
+TEST_F(LeaderboardTest, PeriodStartsInUtc) {
+    // 2026-03-04 is a Wednesday; its week started on Monday 2026-03-02.
+    EXPECT_EQ(Leaderboard::periodStart(BoardPeriod::Daily, kWednesdayNoon), kWednesdayNoon - 12 * kHour);
+    EXPECT_EQ(Leaderboard::periodStart(BoardPeriod::Weekly, kWednesdayNoon), kWednesdayNoon - 12 * kHour - 2 * kDay);
+    const int64_t monday = kWednesdayNoon - 12 * kHour - 2 * kDay;
+    EXPECT_EQ(Leaderboard::periodStart(BoardPeriod::Weekly, monday), monday);
+    EXPECT_EQ(Leaderboard::periodStart(BoardPeriod::Weekly, monday - 1), monday - 7 * kDay);
+    EXPECT_EQ(Leaderboard::periodStart(BoardPeriod::Daily, monday - 1), monday - kDay);
+    EXPECT_EQ(Leaderboard::periodStart(BoardPeriod::All, kWednesdayNoon), 0);
+    EXPECT_EQ(Leaderboard::periodStart(BoardPeriod::Weekly, 0), -3 * kDay);  // 1970-01-01 was a Thursday
+}
+
+TEST_F(LeaderboardTest, RanksHighOrLowFirstWithTiesByEarlierPosting) {
+    const int64_t t = kWednesdayNoon;
+    post("a", 100, t);
+    post("b", 300, t + 1);
+    post("c", 100, t + 2);  // ties with a, posted later
+    post("d", 200, t + 3);
+    EXPECT_EQ(rank("b", BoardPeriod::All, t + 10), "1/4");
+    EXPECT_EQ(rank("d", BoardPeriod::All, t + 10), "2/4");
+    EXPECT_EQ(rank("a", BoardPeriod::All, t + 10), "3/4");
+    EXPECT_EQ(rank("c", BoardPeriod::All, t + 10), "4/4");
+    EXPECT_EQ(rank("a", BoardPeriod::All, t + 10, true), "1/4");
+    EXPECT_EQ(rank("c", BoardPeriod::All, t + 10, true), "2/4");
+    EXPECT_EQ(rank("b", BoardPeriod::All, t + 10, true), "4/4");
+    EXPECT_EQ(rank("nobody", BoardPeriod::All, t + 10), "-/4");
+    EXPECT_EQ(join(board_.top("quenvar", BoardPeriod::All, false, 10, t + 10)), "nb,nd,na,nc");
+    EXPECT_EQ(join(board_.top("quenvar", BoardPeriod::All, true, 2, t + 10)), "na,nc");
+}
+
+TEST_F(LeaderboardTest, LatestValueCountsAndMovesThePosting) {
+    const int64_t t = kWednesdayNoon;
+    post("a", 500, t);
+    post("b", 400, t + 1);
+    post("a", 400, t + 2);  // a coin balance can fall; the re-post is later than b's
+    EXPECT_EQ(rank("b", BoardPeriod::All, t + 10), "1/2");
+    EXPECT_EQ(rank("a", BoardPeriod::All, t + 10), "2/2");
+    // An entry older than the one held (a late copy from another server) changes nothing.
+    board_.apply(EntryRecord{"quenvar", "a", 9999, t, 1, "na", "c", "k"}, t);
+    EXPECT_EQ(rank("a", BoardPeriod::All, t + 10), "2/2");
+}
+
+TEST_F(LeaderboardTest, DailyAndWeeklyBoardsStartEmptyAtTheirBoundaries) {
+    const int64_t midnight = kWednesdayNoon + 12 * kHour;  // Thursday 00:00 UTC
+    post("early", 100, midnight - 1);  // Wednesday 23:59:59.999
+    EXPECT_EQ(rank("early", BoardPeriod::Daily, midnight - 1), "1/1");
+    post("late", 50, midnight);  // Thursday 00:00:00.000
+    EXPECT_EQ(rank("early", BoardPeriod::Daily, midnight), "-/1");
+    EXPECT_EQ(rank("late", BoardPeriod::Daily, midnight), "1/1");
+    EXPECT_EQ(rank("late", BoardPeriod::Weekly, midnight), "2/2");
+    EXPECT_EQ(rank("early", BoardPeriod::Weekly, midnight), "1/2");
+
+    const int64_t nextMonday = midnight + 4 * kDay;
+    EXPECT_EQ(rank("late", BoardPeriod::Weekly, nextMonday - 1), "2/2");
+    EXPECT_EQ(rank("late", BoardPeriod::Weekly, nextMonday), "-/0");
+    EXPECT_EQ(rank("late", BoardPeriod::Daily, nextMonday), "-/0");
+    EXPECT_EQ(rank("late", BoardPeriod::All, nextMonday), "2/2");
+    post("monday", 10, nextMonday + 5);
+    EXPECT_EQ(rank("monday", BoardPeriod::Weekly, nextMonday + 6), "1/1");
+    EXPECT_EQ(rank("monday", BoardPeriod::All, nextMonday + 6), "3/3");
+}
+
+TEST_F(LeaderboardTest, AheadPlayersNearestFirstThenTheDevice) {
+    const int64_t t = kWednesdayNoon;
+    for (int i = 1; i <= 30; ++i) post("p" + std::to_string(i), 1000 - i, t + i);  // p1 best
+    auto ahead = [&](const std::string& d, size_t n) {
+        Leaderboard::Rank r;
+        auto rows = board_.ahead("quenvar", BoardPeriod::All, d, false, n, t + 100, &r);
+        return std::to_string(r.rank) + ":" + join(rows);
+    };
+    EXPECT_EQ(ahead("p1", 10), "1:np1");
+    EXPECT_EQ(ahead("p2", 10), "2:np1,np2");
+    EXPECT_EQ(ahead("p15", 3), "15:np14,np13,np12,np15");
+    EXPECT_EQ(ahead("p30", 100), "30:" + [] {
+        std::string s;
+        for (int i = 29; i >= 1; --i) s += "np" + std::to_string(i) + ",";
+        return s + "np30";
+    }());
+    EXPECT_EQ(ahead("absent", 10), "0:");
+}
+
+} // namespace
+} // namespace quenvar::test

@@ -1,0 +1,215 @@
+// The score service over HTTP, on each engine: every path's success and failure, the
+// boards across period boundaries with the hand-set clock, ties, the ahead-players list.
+#include "EngineTest.h"
+
+#include "Base64.h"
+
+namespace quenvar::test {
+namespace {
+
+constexpr int64_t kHour = 3'600'000;
+
+class ScoreServiceTest : public EngineTest {};
+QUENVAR_ENGINES(ScoreServiceTest);
+
+TEST_P(ScoreServiceTest, DevidIssuesDistinctKeys) {
+    const std::string a = newDevice(), b = newDevice();
+    EXPECT_TRUE(isHexKey(a)) << a;
+    EXPECT_TRUE(isHexKey(b)) << b;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(member(post("/Score.svc/Rest/devid", body({{"game", "othergame"}})), "error"), "Unknown game");
+    EXPECT_EQ(member(post("/Score.svc/Rest/devid", body({{"gam", "quenvar"}})), "status"), "error");
+    EXPECT_EQ(member(post("/Score.svc/Rest/devid", body({{"game", 7}})), "status"), "error");
+}
+
+TEST_P(ScoreServiceTest, BackupThenMyrankAndTopscores) {
+    const std::string a = newDevice(), b = newDevice(), c = newDevice();
+    EXPECT_EQ(myrank(a), "");  // a device without entry
+    EXPECT_EQ(backup(a, "Ann", 500.0), "success");
+    EXPECT_EQ(backup(b, "Bob", 1500.0), "success");
+    EXPECT_EQ(myrank(a), "2/2");
+    EXPECT_EQ(myrank(b), "1/2");
+    EXPECT_EQ(myrank(a, "all", 1), "1/2");
+    EXPECT_EQ(myrank(c), "");
+    auto t = top(a, "all", 1);
+    EXPECT_EQ(member(t, "status"), "success");
+    EXPECT_EQ(member(t, "rank"), "2/2");
+    EXPECT_EQ(names(t), "Bob:1500,Ann:500");
+    const auto& row = t["list"][0];
+    EXPECT_EQ(member(row, "city"), "Lyon");
+    EXPECT_EQ(member(row, "cont"), "France");
+    EXPECT_EQ(member(row, "pid"), "");  // never an account's credential
+    EXPECT_TRUE(row["scr"].IsString());
+    auto none = top(c, "daily", 1);
+    EXPECT_EQ(member(none, "rank"), "");
+    EXPECT_EQ(names(none), "Bob:1500,Ann:500");
+    // The latest value counts, not the best.
+    EXPECT_EQ(backup(b, "Bob", 100.0), "success");
+    EXPECT_EQ(myrank(b), "2/2");
+    EXPECT_EQ(names(top(a, "weekly", 1)), "Ann:500,Bob:100");
+    // Float scores as the game sends them are whole numbers in the answer.
+    EXPECT_EQ(backup(c, "Cy", 16777216.0), "success");
+    EXPECT_EQ(names(top(a, "all", 1, 1)), "Cy:16777216");
+}
+
+TEST_P(ScoreServiceTest, FailuresAnswerErrorAndWriteNothing) {
+    const std::string a = newDevice();
+    auto errorOf = [&](const char* path, const std::string& b) {
+        auto r = post(path, b);
+        EXPECT_EQ(member(r, "status"), "error") << path << " " << b;
+        EXPECT_FALSE(member(r, "error").empty());
+        return member(r, "error");
+    };
+    const std::string unknown(32, 'a');
+    EXPECT_EQ(errorOf("/Score.svc/Rest/myrank", body({{"game", "quenvar"}, {"devID", unknown}, {"asc", 0},
+                                                      {"ahead", 2}, {"report", "all"}})),
+              "Unknown device");
+    errorOf("/Score.svc/Rest/myrank", body({{"game", "quenvar"}, {"devID", a}, {"asc", 0}, {"ahead", 2},
+                                            {"report", "monthly"}}));
+    errorOf("/Score.svc/Rest/myrank", body({{"game", "quenvar"}, {"devID", a}, {"asc", "0"}, {"ahead", 2},
+                                            {"report", "all"}}));
+    errorOf("/Score.svc/Rest/myrank", body({{"game", "quenvar"}, {"devID", a}, {"asc", 0}, {"report", "all"}}));
+    errorOf("/Score.svc/Rest/topscores", body({{"game", "quenvar"}, {"report", "all"}, {"did", unknown},
+                                               {"count", 10}, {"asc", 0}, {"cat", 1}}));
+    errorOf("/Score.svc/Rest/topscores", body({{"game", "quenvar"}, {"report", "all"}, {"did", a}, {"count", 10},
+                                               {"asc", 0}, {"cat", 3}}));
+    errorOf("/Score.svc/Rest/topscores", body({{"game", "quenvar"}, {"report", "all"}, {"did", a},
+                                               {"count", 10.5}, {"asc", 0}, {"cat", 1}}));
+    // Backups that must not be recorded.
+    auto bad = [&](std::initializer_list<JsonField> fields) { errorOf("/Score.svc/Rest/backup", body(fields)); };
+    bad({{"game", "quenvar"}, {"did", unknown}, {"name", "X"}, {"city", ""}, {"cont", ""}, {"data", ""}, {"scr", 1.0}});
+    bad({{"game", "quenvar"}, {"did", a}, {"name", "X"}, {"city", ""}, {"cont", ""}, {"data", ""}, {"scr", "1"}});
+    bad({{"game", "quenvar"}, {"did", a}, {"name", "X"}, {"city", ""}, {"cont", ""}, {"data", "@@@@"}, {"scr", 1.0}});
+    bad({{"game", "quenvar"}, {"did", a}, {"name", "X"}, {"city", ""}, {"data", ""}, {"scr", 1.0}});
+    bad({{"game", "quenvar"}, {"did", a}, {"name", std::string(129, 'x')}, {"city", ""}, {"cont", ""}, {"data", ""},
+         {"scr", 1.0}});
+    bad({{"game", "quenvar"}, {"did", a}, {"name", "a\nb"}, {"city", ""}, {"cont", ""}, {"data", ""}, {"scr", 1.0}});
+    bad({{"game", "quenvar"}, {"did", a}, {"name", "X"}, {"city", ""}, {"cont", ""},
+         {"data", Base64::encode(std::string(16 * 1024 + 1, 'x'))}, {"scr", 1.0}});
+    bad({{"game", "quenvar"}, {"did", a}, {"name", "X"}, {"city", ""}, {"cont", ""}, {"data", ""}, {"scr", 1e300}});
+    EXPECT_EQ(myrank(a), "");  // nothing was recorded
+    EXPECT_EQ(names(top(a, "all", 1)), "");
+    // The largest backup is taken.
+    EXPECT_EQ(backup(a, "X", 1.0, Base64::encode(std::string(16 * 1024, 'x'))), "success");
+}
+
+TEST_P(ScoreServiceTest, ActivateAndRestoreThroughAnAccount) {
+    const std::string device = newDevice();
+    ASSERT_EQ(createAccount("alice", "pass1234", "alice@example.com"), "success");
+    const std::string pid = login("alice", "pass1234");
+    ASSERT_TRUE(isHexKey(pid)) << pid;
+    auto activate = [&](const std::string& d, const std::string& p) {
+        return post("/Score.svc/Rest/activate", body({{"game", "quenvar"}, {"did", d}, {"pid", p}}));
+    };
+    auto restore = [&](const std::string& p) {
+        return post("/Score.svc/Rest/restore", body({{"game", "quenvar"}, {"pid", p}}));
+    };
+    // The quiet device-key backup carries no payload: nothing to link yet.
+    EXPECT_EQ(backup(device, "Alice", 0.0, ""), "success");
+    EXPECT_EQ(member(activate(device, pid), "status"), "error");
+    EXPECT_EQ(member(restore(pid), "status"), "error");
+
+    const std::string payload = Base64::encode("{\"score\":500.0,\"gamecount\":12.0,\"sound\":\"1\"}");
+    EXPECT_EQ(backup(device, "Alice", 500.0, payload), "success");
+    EXPECT_EQ(backup(device, "Alice", 510.0, ""), "success");  // an empty payload keeps the last one
+    EXPECT_EQ(member(activate(device, pid), "status"), "success");
+    auto r = restore(pid);
+    EXPECT_EQ(member(r, "status"), "success");
+    EXPECT_EQ(member(r, "backup"), payload);
+
+    // The link is a copy: a later backup shows up only after the next activate.
+    const std::string later = Base64::encode("{\"score\":900.0,\"gamecount\":20.0,\"sound\":\"1\"}");
+    EXPECT_EQ(backup(device, "Alice", 900.0, later), "success");
+    EXPECT_EQ(member(restore(pid), "backup"), payload);
+    EXPECT_EQ(member(activate(device, pid), "status"), "success");
+    EXPECT_EQ(member(restore(pid), "backup"), later);
+
+    EXPECT_EQ(member(activate(device, std::string(32, 'b')), "error"), "Unknown player");
+    EXPECT_EQ(member(activate(std::string(32, 'c'), pid), "error"), "Unknown device");
+    EXPECT_EQ(member(restore(std::string(32, 'b')), "error"), "Unknown player");
+    EXPECT_EQ(member(restore("not-a-pid"), "status"), "error");
+}
+
+TEST_P(ScoreServiceTest, BoardsAcrossPeriodBoundaries) {
+    const std::string a = newDevice(), b = newDevice();
+    // Wednesday 23:59:59 UTC.
+    clock_->set(kWednesdayNoon + 12 * kHour - 1000);
+    ASSERT_EQ(backup(a, "Ann", 100.0), "success");
+    EXPECT_EQ(myrank(a, "daily"), "1/1");
+    // Thursday 00:00: a new day starts empty; the week goes on.
+    clock_->set(kWednesdayNoon + 12 * kHour);
+    EXPECT_EQ(myrank(a, "daily"), "");
+    EXPECT_EQ(names(top(a, "daily", 1)), "");
+    EXPECT_EQ(myrank(a, "weekly"), "1/1");
+    ASSERT_EQ(backup(b, "Bob", 50.0), "success");
+    EXPECT_EQ(myrank(b, "daily"), "1/1");
+    EXPECT_EQ(myrank(b, "weekly"), "2/2");
+    // Sunday 23:59:59.999 and then Monday 00:00: a new week starts empty too.
+    const int64_t monday = kWednesdayNoon + 12 * kHour + 4 * 24 * kHour;
+    clock_->set(monday - 1);
+    EXPECT_EQ(myrank(b, "weekly"), "2/2");
+    clock_->set(monday);
+    EXPECT_EQ(myrank(b, "weekly"), "");
+    EXPECT_EQ(myrank(a, "weekly"), "");
+    EXPECT_EQ(myrank(a, "all"), "1/2");
+    ASSERT_EQ(backup(b, "Bob", 60.0), "success");
+    EXPECT_EQ(myrank(b, "weekly"), "1/1");
+    EXPECT_EQ(myrank(b, "daily"), "1/1");
+    EXPECT_EQ(names(top(a, "all", 1)), "Ann:100,Bob:60");
+    // The boards come back the same after a restart (read from the database).
+    restart();
+    EXPECT_EQ(myrank(b, "weekly"), "1/1");
+    EXPECT_EQ(myrank(a, "all"), "1/2");
+}
+
+TEST_P(ScoreServiceTest, TiesRankByEarlierPosting) {
+    const std::string a = newDevice(), b = newDevice(), c = newDevice();
+    ASSERT_EQ(backup(b, "Bob", 700.0), "success");
+    clock_->advance(1000);
+    ASSERT_EQ(backup(a, "Ann", 700.0), "success");
+    clock_->advance(1000);
+    ASSERT_EQ(backup(c, "Cy", 700.0), "success");
+    EXPECT_EQ(myrank(b), "1/3");
+    EXPECT_EQ(myrank(a), "2/3");
+    EXPECT_EQ(myrank(c), "3/3");
+    EXPECT_EQ(myrank(b, "all", 1), "1/3");  // low first: still earlier posting first
+    EXPECT_EQ(names(top(a, "daily", 1)), "Bob:700,Ann:700,Cy:700");
+    // Same millisecond: the earlier commit ranks first.
+    const std::string d = newDevice();
+    ASSERT_EQ(backup(d, "Di", 700.0), "success");
+    EXPECT_EQ(myrank(d), "4/4");
+}
+
+TEST_P(ScoreServiceTest, AheadPlayersAtRanksOneTwoAndInTheMiddle) {
+    std::vector<std::string> devices;
+    for (int i = 1; i <= 25; ++i) {
+        devices.push_back(newDevice());
+        ASSERT_EQ(backup(devices.back(), "P" + std::to_string(i), 1000.0 - i), "success");  // P1 best
+    }
+    auto t1 = top(devices[0], "all", 2);
+    EXPECT_EQ(member(t1, "rank"), "1/25");
+    EXPECT_EQ(names(t1), "P1:999");
+    auto t2 = top(devices[1], "all", 2);
+    EXPECT_EQ(member(t2, "rank"), "2/25");
+    EXPECT_EQ(names(t2), "P1:999,P2:998");
+    auto mid = top(devices[14], "all", 2);
+    EXPECT_EQ(member(mid, "rank"), "15/25");
+    EXPECT_EQ(names(mid), "P14:986,P13:987,P12:988,P11:989,P10:990,P9:991,P8:992,P7:993,P6:994,P5:995,P15:985");
+    auto few = top(devices[14], "all", 2, 2);
+    EXPECT_EQ(names(few), "P14:986,P13:987,P15:985");
+    // count is clamped to 1..100.
+    EXPECT_EQ(names(top(devices[14], "all", 2, 0)), "P14:986,P15:985");
+    EXPECT_EQ(t1["list"].Size(), 1u);
+    EXPECT_EQ(top(devices[24], "all", 2, 1000)["list"].Size(), 25u);
+    EXPECT_EQ(top(devices[24], "all", 1, 1000)["list"].Size(), 25u);
+    EXPECT_EQ(top(devices[24], "all", 1, -5)["list"].Size(), 1u);
+    // No entry on the board: no rank, no rows.
+    const std::string fresh = newDevice();
+    auto none = top(fresh, "all", 2);
+    EXPECT_EQ(member(none, "status"), "success");
+    EXPECT_EQ(member(none, "rank"), "");
+    EXPECT_EQ(names(none), "");
+}
+
+} // namespace
+} // namespace quenvar::test

@@ -1,0 +1,104 @@
+// In-process test server.
+#include "TestServer.h"
+
+#include "TestKeys.h"
+#include "TestPostgres.h"
+#include "ServerLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdlib.h>
+
+namespace quenvar::test {
+namespace {
+// The servers' log lines go nowhere unless QUENVAR_TEST_LOG is set.
+const bool kQuietLog = [] {
+    if (!std::getenv("QUENVAR_TEST_LOG")) ServerLog::setSink([](const std::string&) {});
+    return true;
+}();
+} // namespace
+
+std::string freshDatabase(const std::string& engine, const std::string& folder) {
+    if (engine == "sqlite") return "sqlite:" + folder + "/server.db";
+    if (auto* pg = TestPostgres::get()) return pg->createDatabase();
+    return "";
+}
+
+TestServer::TestServer(const std::string& db, const std::string& folder, std::shared_ptr<ManualClock> clock,
+                       int64_t boardSyncMs)
+    : clock_(std::move(clock)) {
+    config_.db = db;
+    config_.host = "127.0.0.1";
+    config_.port = 0;
+    config_.keyModulus = kModulus;
+    config_.keyExponent = kExponent;
+    config_.outbox = folder + "/outbox";
+    config_.argon2MemoryKiB = 8;  // libsodium's minimum: tests only
+    config_.argon2Passes = 1;
+    config_.threads = 16;
+    config_.dbPool = 4;
+    config_.boardSyncMs = boardSyncMs;
+    config_.publicUrl = "http://127.0.0.1:8737";
+    std::string error;
+    EXPECT_TRUE(config_.finish(&error)) << error;
+    server_ = std::make_unique<QuenvarServer>(config_, clock_);
+    server_->open();
+    port_ = server_->bind();
+    EXPECT_GT(port_, 0);
+    thread_ = std::thread([this] { server_->run(); });
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    client_->set_keep_alive(true);
+    client_->set_tcp_nodelay(true);
+    client_->set_read_timeout(10);
+    for (int i = 0; i < 200; ++i) {
+        if (auto res = client_->Get("/health"); res && res->status == 200) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+TestServer::~TestServer() {
+    client_.reset();
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string TestServer::postRaw(const std::string& path, const std::string& body) {
+    auto res = client_->Post(path.c_str(), body, "application/json");
+    if (!res) {
+        ADD_FAILURE() << "no answer from " << path;
+        return {};
+    }
+    EXPECT_EQ(res->status, 200) << path;
+    return res->body;
+}
+
+rapidjson::Document TestServer::post(const std::string& path, const std::string& body) {
+    rapidjson::Document doc;
+    const std::string text = postRaw(path, body);
+    doc.Parse(text.c_str());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        ADD_FAILURE() << path << " answered no JSON object: " << text;
+        doc.SetObject();
+    }
+    return doc;
+}
+
+std::string member(const rapidjson::Value& v, const char* name) {
+    if (!v.IsObject()) return {};
+    auto it = v.FindMember(name);
+    if (it == v.MemberEnd() || !it->value.IsString()) return {};
+    return it->value.GetString();
+}
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/quenvar-test-XXXXXX";
+    path_ = mkdtemp(tmpl) ? tmpl : "/tmp";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (path_ != "/tmp") std::filesystem::remove_all(path_, ec);
+}
+
+} // namespace quenvar::test
