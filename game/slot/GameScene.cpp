@@ -576,6 +576,8 @@ void GameScene::updateProgress() {
         openAwardPopup(1, kLevelUpAward, 0, 0);
         speak("Level Up");
     }
+    // The newest target wins: an animation still running from the last update is dropped.
+    experienceBar->stopAllActions();
     experienceBar->runAction(eng::ProgressTo::create(1.0f, static_cast<float>(p)));
 }
 

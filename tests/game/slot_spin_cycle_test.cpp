@@ -4,6 +4,7 @@
 
 #include "engine/base/Text.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TableView.h"
 #include "slot_GameSceneFixture.h"
 
@@ -56,6 +57,34 @@ TEST_F(SlotSpinCycle, ReelsStopOneEntryBeforeTheirTargetAndAnnounceItOnce) {
     EXPECT_TRUE(game->reel(1)->highlightPending);
     EXPECT_TRUE(game->reel(1)->rowHighlight[1]->isVisible());
     EXPECT_FALSE(game->reel(1)->rowHighlight[0]->isVisible());
+}
+
+TEST_F(SlotSpinCycle, AHighlightedSymbolCyclesThroughItsFortyFourFrames) {
+    openGame();
+    game->spinReels();  // target 0: stop 11, the middle row is cell 10 (symbol 10)
+    finishSpin();
+    wheelLayer* r = game->reel(0);
+    r->highlightCell = {-1, -1, -1};
+    r->frameCounter = {0, 0, 0};
+    r->setBackground(0);
+    ASSERT_EQ(r->highlightCell[0], 10);
+    auto picture = [r] {
+        eng::TableViewCell* cell = r->tableView->cellAtIndex(10);
+        return cell != nullptr && !cell->children().empty()
+                   ? static_cast<eng::Sprite*>(cell->children().front())->file() : std::string();
+    };
+    std::vector<std::string> frames;
+    for (int i = 0; i < 45; ++i) {
+        r->showAnimation(0.04f);
+        frames.push_back(picture());
+    }
+    EXPECT_EQ(frames.front(), "symbols/theme1/11/symbl_111.png");
+    EXPECT_EQ(frames[43], "symbols/theme1/11/symbl_1144.png");
+    EXPECT_EQ(frames[44], "symbols/theme1/11/symbl_111.png");
+    // With another theme only the row frame marks the win.
+    state()->theme = 2;
+    r->showAnimation(0.04f);
+    EXPECT_EQ(picture(), "symbols/theme1/item111.png");
 }
 
 TEST_F(SlotSpinCycle, FourReelsStoppedIsNotYetAnEvaluation) {
