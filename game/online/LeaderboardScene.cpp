@@ -1,16 +1,64 @@
-// The score service client (background role). The screens come with the online screens.
+// The leaderboard: score service client and screens.
+//
+// Sections (search for the markers):
+//   [life]      creation, initialisation, destruction, listening
+//   [requests]  the six score-service requests and the two background entry points
+//   [answers]   the "httpresponse" handler, by command word
+//   [backup]    the backup payload and its restore
+//   [placing]   the scene's own placing helpers (nine-slice pictures, label buttons, edit boxes)
+//   [screens]   screen switching, the submit screen, the list screens
+//   [buttons]   tab and action buttons, the account dialog, the two notifications
+//   [table]     the list table's data source and the edit-box delegate
 #include "online/LeaderboardScene.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/base/Log.h"
+#include "engine/base/Text.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "host/javaInvoke.h"
+#include "online/AnswerReader.h"
+#include "online/JSONX.h"
+#include "online/LoginDialog.h"
+#include "online/OnlineRequest.h"
+#include "online/base64.h"
+#include "online/score.h"
 #include "state/gameData.h"
 
 int LeaderboardScene::UIType = 0;
 const char* LeaderboardScene::fontName = "Arial Bold";
 const char* LeaderboardScene::pref = "leaderboard/";
 
+namespace {
+
+std::string pic(const char* name) { return std::string(LeaderboardScene::pref) + name; }
+
+std::string formatScore(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", value);
+    return buf;
+}
+
+// The leading decimal number of a text ("" or non-numeric text gives 0).
+double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+const char* gameId() { return gameData::gameName.c_str(); }
+
+}  // namespace
+
+// ---- [life] ---------------------------------------------------------------------------------
+
 eng::Scene* LeaderboardScene::scene() {
+    LeaderboardScene* layer = LeaderboardScene::create();
+    if (!layer) return nullptr;
     eng::Scene* scene = eng::Scene::create();
-    scene->addChild(LeaderboardScene::create());
+    scene->addChild(layer);
     return scene;
 }
 
@@ -27,14 +75,687 @@ LeaderboardScene* LeaderboardScene::create() {
 bool LeaderboardScene::init() {
     if (!initBase()) return false;
     quietMode = false;
+    listStatusLabel = nullptr;
+    submitStatusLabel = nullptr;
+    loginButtonLabel = nullptr;
+    if (UIType != 0) return true;  // a background client: no nodes
+
+    scoreText = formatScore(gameData::getData()->score);
+    screenGroups = eng::Dictionary::create();
+    screenGroups->retain();
+
+    const int W = screenWidth;
+    const int H = screenHeight;
+    addScaleGraphics(0, 0, static_cast<float>(W), static_cast<float>(H), pic("bg.png").c_str());
+    addScaleGraphics(0, 0, static_cast<float>(W), 123, pic("header.png").c_str());
+
+    struct Tab {
+        const char* text;
+        eng::ImageButton* LeaderboardScene::*field;
+        void (LeaderboardScene::*callback)(eng::Ref*);
+    };
+    const Tab tabs[] = {
+        {"Submit", &LeaderboardScene::submitTab, &LeaderboardScene::submitScoreCallback},
+        {"Today", &LeaderboardScene::todayTab, &LeaderboardScene::todayCallback},
+        {"Week", &LeaderboardScene::weekTab, &LeaderboardScene::weekCallback},
+        {"Ahead Players", &LeaderboardScene::aheadTab, &LeaderboardScene::aheadPlayersCallback},
+        {"All Time", &LeaderboardScene::allTimeTab, &LeaderboardScene::allCallback},
+    };
+    for (int i = 0; i < 5; ++i) {
+        const float x = static_cast<float>((W - 1035) / 2 + 207 * i);
+        auto cb = tabs[i].callback;
+        this->*tabs[i].field = addLabelButton1(x, 7, 0, 0, [this, cb](eng::Ref* s) { (this->*cb)(s); },
+                                               tabs[i].text, 0, nullptr);
+    }
+    currentScreen = -1;
+    selectedTab = submitTab;
+
+    listen("httpresponse");
+    listen("userloggedin");
+    listen("enabledisbalelead");
+    showScreen(0);
     return true;
+}
+
+LeaderboardScene::~LeaderboardScene() {
+    eng::NotificationCenter::shared().removeAllObservers(this);
+    if (screenGroups) screenGroups->release();
+    if (scoreList) scoreList->release();
+    if (submitStatusLabel) submitStatusLabel->release();
+}
+
+// Registering the same (instance, name) twice adds nothing (the centre's rule).
+void LeaderboardScene::listen(const char* name) {
+    eng::NotificationCenter& nc = eng::NotificationCenter::shared();
+    const std::string n = name;
+    if (n == "httpresponse") {
+        nc.addObserver(this, n, [this](eng::Ref* p) { requestResponse(p); });
+    } else if (n == "userloggedin") {
+        nc.addObserver(this, n, [this](eng::Ref* p) { userloggedin(p); });
+    } else if (n == "enabledisbalelead") {
+        nc.addObserver(this, n, [this](eng::Ref* p) { enabledisbalelead(p); });
+    }
+}
+
+void LeaderboardScene::stopListening(const char* name) { eng::NotificationCenter::shared().removeObserver(this, name); }
+
+// ---- [requests] -----------------------------------------------------------------------------
+
+void LeaderboardScene::getDevKey(const char* game) {
+    JSONX body;
+    body.add("game", game);
+    OnlineRequest::send("devkey", "/Score.svc/Rest/devid", body.getJSON());
+}
+
+void LeaderboardScene::getMyRank(const char* game, const char* devId, const char* report, int asc) {
+    JSONX body;
+    body.add("game", game);
+    body.add("devID", devId);
+    body.addInt("asc", asc);
+    body.addInt("ahead", 2);
+    body.add("report", report);
+    OnlineRequest::send("myrank", "/Score.svc/Rest/myrank", body.getJSON());
+}
+
+void LeaderboardScene::getTopScorer(const char* game, int count, int asc, const char* report, const char* devId,
+                                    int cat) {
+    JSONX body;
+    body.add("game", game);
+    body.add("report", report);
+    body.add("did", devId);
+    body.addInt("count", count);
+    body.addInt("asc", asc);
+    body.addInt("cat", cat);
+    OnlineRequest::send("topscores", "/Score.svc/Rest/topscores", body.getJSON());
+}
+
+void LeaderboardScene::backupdata(const char* game, const char* devId, const char* name, const char* city,
+                                  const char* country, float scoreValue, const char* data) {
+    const std::string raw = data ? data : "";
+    const std::string encoded = base64::base64_encode(raw.c_str(), static_cast<unsigned int>(raw.size()));
+    JSONX body;
+    body.add("game", game);
+    body.add("did", devId);
+    body.add("name", name);
+    body.add("city", city);
+    body.add("cont", country);
+    body.add("data", encoded.c_str());
+    body.addfloat("scr", scoreValue);
+    OnlineRequest::send("backup", "/Score.svc/Rest/backup", body.getJSON());
+}
+
+void LeaderboardScene::activateBackup(const char* game, const char* devId, const char* pid) {
+    JSONX body;
+    body.add("game", game);
+    body.add("did", devId);
+    body.add("pid", pid);
+    OnlineRequest::send("activate", "/Score.svc/Rest/activate", body.getJSON());
+}
+
+void LeaderboardScene::restoreScore(const char* game, const char* pid) {
+    JSONX body;
+    body.add("game", game);
+    body.add("pid", pid);
+    OnlineRequest::send("restore", "/Score.svc/Rest/restore", body.getJSON());
 }
 
 void LeaderboardScene::getUniqueKey() {
     if (!gameData::getData()->devid.empty()) return;
     quietMode = true;
+    listen("httpresponse");
+    getDevKey(gameId());
 }
 
 void LeaderboardScene::getMyLeaderboardRank() {
     quietMode = true;
+    listen("httpresponse");
+    getMyRank(gameId(), gameData::getData()->devid.c_str(), "all", 0);
+}
+
+// The backup of the current state, sent with the given score as "scr".
+void LeaderboardScene::sendBackup(float scoreValue) {
+    gameData* d = gameData::getData();
+    const std::string payload = getBackupData();
+    backupdata(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(), d->country.c_str(), scoreValue,
+               payload.c_str());
+}
+
+// ---- [answers] ------------------------------------------------------------------------------
+
+void LeaderboardScene::showMessage(eng::TextLabel* label, eng::Color3B colour, const char* text) {
+    if (!label) return;
+    label->setColor(colour);
+    label->setString(text);
+}
+
+void LeaderboardScene::requestResponse(eng::Ref* payload) {
+    eng::log("response: %s", answer::redactedEnvelope(answer::payloadText(payload)).c_str());
+    const answer::Envelope envelope = answer::readEnvelope(payload);
+    if (envelope.data.empty()) {
+        if (!quietMode) {
+            showMessage(listStatusLabel ? listStatusLabel : submitStatusLabel, eng::colors::red,
+                        "Error! unable to connect");
+        }
+        return;
+    }
+    rapidjson::Document doc;
+    const bool isObject = answer::parseObject(envelope.data, doc);
+    const rapidjson::Value& ans = doc;
+    const bool ok = isObject && answer::stringMember(ans, "status") == "success";
+    const std::string& command = envelope.command;
+
+    if (command == "devkey") {
+        handleDevKey(ok, ans);
+    } else if (command == "myrank") {
+        handleMyRank(ok, ans);
+    } else if (command == "backup" || command == "activate" || command == "restore") {
+        if (quietMode) return;
+        if (!ok) {
+            showMessage(submitStatusLabel, eng::colors::red, "Error!");
+        } else if (command == "backup") {
+            showMessage(submitStatusLabel, eng::colors::green, "Score updated Successfully!");
+            gameData* d = gameData::getData();
+            activateBackup(gameId(), d->devid.c_str(), d->pid.c_str());
+        } else if (command == "activate") {
+            showMessage(submitStatusLabel, eng::colors::green, "Score backedup Successfully!");
+        } else if (restoreData(base64::base64_decode(answer::stringMember(ans, "backup")))) {
+            showMessage(submitStatusLabel, eng::colors::green, "Score restored Successfully!");
+        } else {
+            // A backup we cannot read restored nothing: say so rather than report success.
+            showMessage(submitStatusLabel, eng::colors::red, "Error!");
+        }
+    } else if (command == "topscores") {
+        handleTopScores(ok, ans);
+    } else if (command == "profile") {
+        handleProfile(ok, ans);
+    }
+}
+
+void LeaderboardScene::handleDevKey(bool ok, const rapidjson::Value& ans) {
+    if (!ok) {
+        if (quietMode) {
+            stopListening("httpresponse");
+            stopListening("enabledisbalelead");
+        } else {
+            showMessage(listStatusLabel, eng::colors::red, "Error in registering app");
+        }
+        return;
+    }
+    gameData* d = gameData::getData();
+    d->devid = answer::stringMember(ans, "devid");
+    eng::log("devkey: %s", "***");  // the key identifies this install on the server: never logged
+    d->save();
+    if (quietMode) {
+        stopListening("httpresponse");
+        stopListening("enabledisbalelead");
+        backupdata(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(), d->country.c_str(),
+                   static_cast<float>(d->score), "");
+    } else {
+        if (postButton) postButton->setEnabled(true);
+        if (backupButton) backupButton->setEnabled(true);
+    }
+}
+
+void LeaderboardScene::handleMyRank(bool ok, const rapidjson::Value& ans) {
+    if (!ok) return;  // a quiet instance keeps listening for the next try
+    const std::string rank = answer::stringMember(ans, "rank");
+    if (!rank.empty()) {
+        eng::NotificationCenter::shared().post("rankupdate", eng::Text::createWithString(rank));
+        sendBackup(static_cast<float>(gameData::getData()->score));
+    }
+    if (quietMode) {
+        stopListening("httpresponse");
+        stopListening("enabledisbalelead");
+    }
+}
+
+void LeaderboardScene::handleTopScores(bool ok, const rapidjson::Value& ans) {
+    if (quietMode) return;
+    if (!ok) {
+        showMessage(listStatusLabel, eng::colors::red, "Error! while retrieving list");
+        return;
+    }
+    const std::string rank = answer::stringMember(ans, "rank");
+    auto list = ans.FindMember("list");
+    if (list != ans.MemberEnd() && list->value.IsArray() && scoreList) {
+        for (const rapidjson::Value& item : list->value.GetArray()) {
+            score* row = score::create();
+            row->name = answer::stringMember(item, "name");
+            row->pid = answer::stringMember(item, "pid");
+            row->city = answer::stringMember(item, "city");
+            row->country = answer::stringMember(item, "cont");
+            row->points = static_cast<float>(leadingNumber(answer::stringMember(item, "scr")));
+            scoreList->add(row);
+        }
+    }
+    if (scoreTable) scoreTable->reloadData();
+    if (!rank.empty() && myRankLabel) myRankLabel->setString("MY RANK: " + rank);
+    if (listStatusLabel) listStatusLabel->setString("");
+}
+
+void LeaderboardScene::handleProfile(bool ok, const rapidjson::Value& ans) {
+    if (quietMode) return;
+    if (!ok) {
+        showMessage(submitStatusLabel, eng::colors::red, "Error! while retrieving profile");
+        return;
+    }
+    gameData* d = gameData::getData();
+    d->city = answer::stringMember(ans, "city");
+    d->country = answer::stringMember(ans, "cont");
+    d->name = answer::stringMember(ans, "name");
+    d->save();
+    if (nameBox) nameBox->setText(d->name);
+    if (cityBox) cityBox->setText(d->city);
+    if (countryBox) countryBox->setText(d->country);
+    showMessage(submitStatusLabel, eng::colors::green, "Successfully fetched profile data!");
+}
+
+// ---- [backup] -------------------------------------------------------------------------------
+
+std::string LeaderboardScene::getBackupData() {
+    gameData* d = gameData::getData();
+    JSONX payload;
+    payload.addfloat("score", static_cast<float>(d->score));
+    payload.addfloat("gamecount", static_cast<float>(d->games));
+    payload.add("sound", "1");
+    return payload.getJSON();
+}
+
+bool LeaderboardScene::restoreData(std::string decoded) {
+    rapidjson::Document doc;
+    if (!answer::parseObject(decoded, doc)) return false;
+    auto scoreIt = doc.FindMember("score");
+    if (scoreIt == doc.MemberEnd() || !scoreIt->value.IsNumber()) return false;
+
+    gameData* d = gameData::getData();
+    d->score = static_cast<double>(scoreIt->value.GetFloat());
+    float games = 0;
+    auto gamesIt = doc.FindMember("gamecount");
+    if (gamesIt != doc.MemberEnd() && gamesIt->value.IsNumber()) games = gamesIt->value.GetFloat();
+    // Truncation toward zero, kept inside int (a wild value must not be undefined behaviour).
+    if (!std::isfinite(games)) games = 0;
+    const float limit = static_cast<float>(std::numeric_limits<int>::max());
+    d->games = games >= limit ? std::numeric_limits<int>::max()
+               : games <= -limit ? std::numeric_limits<int>::min()
+                                 : static_cast<int>(games);
+    d->sound = answer::stringMember(doc, "sound") != "0";
+    d->save();
+    eng::NotificationCenter::shared().post("updateinventory",
+                                           eng::Text::createWithString(formatScore(d->score)));
+    return true;
+}
+
+// ---- [placing] ------------------------------------------------------------------------------
+
+eng::NineSliceSprite* LeaderboardScene::addScaleGraphics(float x, float y, float w, float h, const char* file,
+                                                          eng::Node* target) {
+    eng::NineSliceSprite* sprite = eng::NineSliceSprite::create(file ? file : "");
+    sprite->setPreferredSize(eng::Size(w, h));
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->setPosition(visibleOrigin.x + (x + w / 2) * scaleX, visibleOrigin.y + height - (y + h / 2) * scaleY);
+    addPlaced(sprite, target);
+    return sprite;
+}
+
+eng::ImageButton* LeaderboardScene::addLabelButton(float x, float y, ButtonCallback callback, const char* text,
+                                                   int /*unused*/, eng::Array* group) {
+    eng::ImageButton* button = addButton(x, y, pic("button1.png").c_str(), pic("buttonfocus1.png").c_str(),
+                                         pic("buttondisabled1.png").c_str(), std::move(callback), nullptr);
+    eng::TextLabel* label = eng::TextLabel::create(text ? text : "", fontName, textUnit() * 0.5f, eng::Size(195, 104),
+                                                   eng::HAlign::Center, eng::VAlign::Center);
+    label->setPosition(labelPosition(x + 97, y + 52));
+    label->setColor(eng::colors::black);
+    addPlaced(label, nullptr);
+    lastButtonLabel = label;
+    if (group) group->add(label);
+    return button;
+}
+
+eng::ImageButton* LeaderboardScene::addLabelButton1(float x, float y, float /*unusedW*/, float /*unusedH*/,
+                                                    ButtonCallback callback, const char* text, int /*unused*/,
+                                                    eng::Array* group) {
+    eng::ImageButton* button = addButton(x, y, pic("button3.png").c_str(), pic("button1.png").c_str(),
+                                         pic("button1.png").c_str(), std::move(callback), nullptr);
+    eng::TextLabel* label = eng::TextLabel::create(text ? text : "", fontName, textUnit() * 0.5f, eng::Size(195, 104),
+                                                   eng::HAlign::Center, eng::VAlign::Center);
+    label->setPosition(labelPosition(x + 97, y + 52));
+    label->setColor(eng::colors::black);
+    addPlaced(label, nullptr);
+    if (group) group->add(label);
+    return button;
+}
+
+eng::EditBox* LeaderboardScene::addEditControl(float x, float y, const char* placeholder, float fontSize,
+                                               int maxLength) {
+    eng::EditBox* box = eng::EditBox::create(eng::Size(570, 103), pic("editbox1.png"));
+    box->setPosition(x, y);
+    box->setFont(fontName, static_cast<float>(static_cast<int>(fontSize)));
+    box->setFontColor(eng::colors::black);
+    box->setPlaceholder(placeholder ? placeholder : "");
+    box->setPlaceholderColor(eng::colors::white);
+    box->setMaxLength(maxLength);
+    box->setReturnKeyType(eng::ReturnKeyType::Done);
+    box->setCapitalisation(eng::Capitalisation::Sentences);
+    box->setDelegate(this);
+    addChild(box, static_cast<int>(childCount()) + 1);
+    return box;
+}
+
+// ---- [screens] ------------------------------------------------------------------------------
+
+void LeaderboardScene::showScreen(int id) {
+    if (!screenGroups) return;
+    auto setGroupVisible = [this](int screen, bool visible) {
+        if (auto* group = screenGroups->get<eng::Array>(std::to_string(screen))) {
+            for (eng::Ref* r : *group) static_cast<eng::Node*>(r)->setVisible(visible);
+            return true;
+        }
+        return false;
+    };
+    if (currentScreen != -1) setGroupVisible(currentScreen, false);
+    currentScreen = id;
+    if (!setGroupVisible(id, true)) {
+        eng::Array* group = id == 0 ? getSubmitLayer() : getListLayer(id);
+        screenGroups->set(std::to_string(id), group);
+    }
+
+    if (selectedTab) {
+        selectedTab->normalImage()->setPicture(pic("button3.png"));
+        selectedTab->selectedImage()->setPicture(pic("button1.png"));
+    }
+    eng::ImageButton* tabs[] = {submitTab, todayTab, weekTab, aheadTab, allTimeTab};
+    if (id >= 0 && id < 5) selectedTab = tabs[id];
+    if (selectedTab) {
+        selectedTab->normalImage()->setPicture(pic("button1.png"));
+        selectedTab->selectedImage()->setPicture(pic("button3.png"));
+        selectedTab->setSelected(selectedTab->isSelected());  // re-show the current picture
+    }
+}
+
+eng::Array* LeaderboardScene::getSubmitLayer() {
+    eng::Array* group = eng::Array::create();
+    gameData* d = gameData::getData();
+    const int W = screenWidth;
+    const int H = screenHeight;
+    const float unit = textUnit();
+    const int small = static_cast<int>(unit * 0.4f);
+
+    group->add(addScaleGraphics(static_cast<float>(W / 2 - 450), 123, 900, static_cast<float>(H - 125),
+                                pic("board.png").c_str()));
+
+    eng::TextLabel* hint = eng::TextLabel::create("Enter leaderboard display info or get it from your profile",
+                                                  fontName, unit * 0.5f, eng::Size(600, 150), eng::HAlign::Center,
+                                                  eng::VAlign::Center);
+    hint->setColor(eng::colors::red);
+    hint->setPosition(labelPosition(static_cast<float>(W / 2 - 100), 180));
+    addPlaced(hint, nullptr);
+    group->add(hint);
+
+    loginButton = addLabelButton(static_cast<float>(W / 2 + 240), 140, [this](eng::Ref* s) { loginCallback(s); },
+                                 d->pid.empty() ? "Login" : "Logout", 0, group);
+    loginButtonLabel = lastButtonLabel;
+    group->add(loginButton);
+    group->add(addLabelButton(static_cast<float>(W / 2 + 240), 250, [this](eng::Ref* s) { syncCallback(s); },
+                              "Sync Profile", 0, group));
+
+    auto caption = [&](float x, float y, const std::string& text) {
+        eng::TextLabel* l = addLabel(x, y, text.c_str(), fontName, small);
+        l->setColor(eng::colors::black);
+        group->add(l);
+    };
+    caption(static_cast<float>(W / 2), 260, "My Score:     " + scoreText);
+    caption(static_cast<float>(W / 2 - 350), 320, "Name:");
+    nameBox = addEditControl(static_cast<float>(W / 2), static_cast<float>(H - 320), "Enter name", unit * 0.4f, 20);
+    nameBox->setText(d->name);
+    group->add(nameBox);
+    caption(static_cast<float>(W / 2 - 350), 427, "City:");
+    cityBox = addEditControl(static_cast<float>(W / 2), static_cast<float>(H - 427), "Enter City", unit * 0.4f, 16);
+    cityBox->setText(d->city);
+    group->add(cityBox);
+    caption(static_cast<float>(W / 2 - 350), 534, "Country:");
+    countryBox =
+        addEditControl(static_cast<float>(W / 2), static_cast<float>(H - 534), "Enter Country", unit * 0.4f, 16);
+    countryBox->setText(d->country);
+    group->add(countryBox);
+
+    const float row = static_cast<float>(H - 120);
+    postButton = addLabelButton(static_cast<float>(W / 2 - 420), row, [this](eng::Ref* s) { submitCallback(s); },
+                                "Post Score", 0, group);
+    group->add(postButton);
+    backupButton = addLabelButton(static_cast<float>(W / 2 - 210), row, [this](eng::Ref* s) { backupCallback(s); },
+                                  "Backup Score", 0, group);
+    group->add(backupButton);
+    group->add(addLabelButton(static_cast<float>(W / 2), row, [this](eng::Ref* s) { restoreCallback(s); },
+                              "Restore Score", 0, group));
+    group->add(addLabelButton(static_cast<float>(W / 2 + 210), row, [this](eng::Ref* s) { closeCallback(s); },
+                              "Close", 0, group));
+
+    if (submitStatusLabel) submitStatusLabel->release();
+    submitStatusLabel = addLabel(static_cast<float>(W / 2), static_cast<float>(H - 170), "", fontName,
+                                 static_cast<int>(unit * 0.5f));
+    submitStatusLabel->retain();
+    submitStatusLabel->setColor(eng::colors::green);
+    group->add(submitStatusLabel);
+
+    if (d->devid.empty()) {
+        postButton->setEnabled(false);
+        backupButton->setEnabled(false);
+        getDevKey(gameId());
+    }
+    nameBox->setText(d->name);
+    cityBox->setText(d->city);
+    countryBox->setText(d->country);
+    return group;
+}
+
+eng::Array* LeaderboardScene::getListLayer(int id) {
+    eng::Array* group = eng::Array::create();
+    const int W = screenWidth;
+    const int H = screenHeight;
+    const float unit = textUnit();
+
+    group->add(addScaleGraphics(static_cast<float>(W / 2 - 450), 123, 900, static_cast<float>(H - 125),
+                                pic("board.png").c_str()));
+    group->add(addGraphics(static_cast<float>(W / 2 - 365), 135, pic("popupheader.png").c_str()));
+    const struct {
+        float x;
+        const char* text;
+    } titles[] = {{static_cast<float>(W / 2 - 165), "Score"},
+                  {static_cast<float>(W / 2 - 65), "Player"},
+                  {static_cast<float>(W / 2 + 235), "City / Country"}};
+    for (const auto& t : titles) {
+        eng::TextLabel* l = eng::TextLabel::create(t.text, fontName, unit * 0.5f, eng::Size(300, 65), eng::HAlign::Left,
+                                                   eng::VAlign::Center);
+        l->setColor(eng::colors::white);
+        l->setPosition(labelPosition(t.x, 170));
+        addPlaced(l, nullptr);
+        group->add(l);
+    }
+    listStatusLabel = addLabel(static_cast<float>(W / 2), static_cast<float>(H / 2), "Loading info...", fontName,
+                               static_cast<int>(unit * 0.5f));
+    listStatusLabel->setColor(eng::colors::black);
+    group->add(listStatusLabel);
+
+    if (!scoreList) {
+        scoreList = eng::Array::create();
+        scoreList->retain();
+    }
+    scoreList->clear();
+    scoreTable = eng::TableView::create(this, eng::Size(730, static_cast<float>(H - 327)));
+    scoreTable->setDelegate(this);
+    scoreTable->setPosition(static_cast<float>(W / 2 - 365), 130);
+    addChild(scoreTable, static_cast<int>(childCount()) + 1);
+    group->add(scoreTable);
+
+    myRankLabel = addLabel(static_cast<float>(W / 3), static_cast<float>(H - 65), "MY RANK: ",
+                           static_cast<int>(unit * 0.6f));
+    myRankLabel->setColor(eng::colors::black);
+    group->add(myRankLabel);
+    group->add(addLabelButton(static_cast<float>(W / 2 + 235), static_cast<float>(H - 120),
+                              [this](eng::Ref* s) { closeCallback(s); }, "Close", 0, group));
+
+    static const struct {
+        const char* report;
+        int cat;
+    } kinds[] = {{"daily", 1}, {"weekly", 1}, {"all", 2}, {"all", 1}};
+    if (id >= 1 && id <= 4) {
+        getTopScorer(gameId(), 10, 0, kinds[id - 1].report, gameData::getData()->devid.c_str(), kinds[id - 1].cat);
+    }
+    return group;
+}
+
+// ---- [buttons] ------------------------------------------------------------------------------
+
+void LeaderboardScene::submitScoreCallback(eng::Ref*) { showScreen(0); }
+void LeaderboardScene::todayCallback(eng::Ref*) { showScreen(1); }
+void LeaderboardScene::weekCallback(eng::Ref*) { showScreen(2); }
+void LeaderboardScene::aheadPlayersCallback(eng::Ref*) { showScreen(3); }
+void LeaderboardScene::allCallback(eng::Ref*) { showScreen(4); }
+
+void LeaderboardScene::openLoginDialog(int action) {
+    eng::NotificationCenter::shared().post("enabledisbalelead", eng::Text::createWithString("0"));
+    pendingAction = action;
+    LoginDialog* dialog = LoginDialog::create();
+    if (!dialog) return;
+    dialog->getLoginLayer(true);
+    loginDialog = dialog;
+    popupOpen = true;
+    dialog->parentScreen = this;
+    dialog->setPosition(static_cast<float>(screenWidth / 2 - dialog->screenWidth / 2),
+                        static_cast<float>(screenHeight / 2 - dialog->screenHeight / 2));
+    addChild(dialog, static_cast<int>(childCount()) + 1);
+}
+
+void LeaderboardScene::loginCallback(eng::Ref*) {
+    gameData* d = gameData::getData();
+    if (!d->pid.empty()) {
+        d->pid.clear();
+        d->save();
+        if (loginButtonLabel) loginButtonLabel->setString("Login");
+        return;
+    }
+    openLoginDialog(-1);
+    if (loginDialog) loginDialog->setPosition(loginDialog->position() + eng::Vec2(0, 30));
+}
+
+void LeaderboardScene::syncCallback(eng::Ref*) {
+    gameData* d = gameData::getData();
+    if (!d->pid.empty()) {
+        LoginDialog::getProfile(d->pid.c_str());
+    } else {
+        openLoginDialog(1);
+    }
+}
+
+void LeaderboardScene::submitCallback(eng::Ref*) {
+    gameData* d = gameData::getData();
+    if (nameBox) d->name = nameBox->text();
+    if (cityBox) d->city = cityBox->text();
+    if (countryBox) d->country = countryBox->text();
+    d->save();
+    // "scr" is the score shown on this screen; the payload carries the current one.
+    sendBackup(static_cast<float>(leadingNumber(scoreText)));
+}
+
+void LeaderboardScene::backupCallback(eng::Ref*) {
+    if (submitStatusLabel) submitStatusLabel->setString("");
+    gameData* d = gameData::getData();
+    if (!d->pid.empty()) {
+        sendBackup(static_cast<float>(d->score));
+    } else {
+        openLoginDialog(3);
+    }
+}
+
+void LeaderboardScene::restoreCallback(eng::Ref*) {
+    if (submitStatusLabel) submitStatusLabel->setString("");
+    gameData* d = gameData::getData();
+    if (!d->pid.empty()) {
+        restoreScore(gameId(), d->pid.c_str());
+    } else {
+        openLoginDialog(2);
+    }
+}
+
+void LeaderboardScene::closeCallback(eng::Ref*) {
+    stopListening("httpresponse");
+    stopListening("userloggedin");
+    stopListening("enabledisbalelead");
+    javaInvoke::showAds(1);
+    eng::Director::shared().popScene();
+}
+
+void LeaderboardScene::userloggedin(eng::Ref* payload) {
+    if (!loginButtonLabel) return;
+    const bool in = answer::payloadText(payload) == "1";
+    loginButtonLabel->setString(in ? "Logout" : "Login");
+    gameData* d = gameData::getData();
+    switch (pendingAction) {
+        case 1:
+            syncCallback(nullptr);
+            break;
+        case 2:
+            restoreScore(gameId(), d->pid.c_str());
+            break;
+        case 3:
+            sendBackup(static_cast<float>(d->score));
+            break;
+        default:
+            break;
+    }
+}
+
+void LeaderboardScene::enabledisbalelead(eng::Ref* payload) {
+    if (!screenGroups) return;
+    auto* group = screenGroups->get<eng::Array>("0");
+    if (!group) return;
+    const bool visible = answer::payloadText(payload) == "1";
+    for (eng::Ref* r : *group) static_cast<eng::Node*>(r)->setVisible(visible);
+}
+
+// ---- [table] --------------------------------------------------------------------------------
+
+void LeaderboardScene::editBoxTextChanged(eng::EditBox* box, const std::string& text) {
+    if (box && (box == nameBox || box == cityBox || box == countryBox)) box->setText(text);
+}
+
+eng::Size LeaderboardScene::tableCellSizeForIndex(eng::TableView*, long) { return eng::Size(730, 65); }
+
+long LeaderboardScene::numberOfCellsInTableView(eng::TableView*) {
+    return scoreList ? static_cast<long>(scoreList->count()) : 0;
+}
+
+eng::TableViewCell* LeaderboardScene::tableCellAtIndex(eng::TableView*, long index) {
+    eng::TableViewCell* cell = eng::TableViewCell::create();
+    eng::Sprite* stripe = eng::Sprite::create(pic(index % 2 != 0 ? "liststripe1.png" : "liststripe2.png"));
+    stripe->setAnchorPoint({0, 0});
+    stripe->setPosition(0, 0);
+    cell->addChild(stripe, 1);
+    if (!scoreList || index < 0 || index >= static_cast<long>(scoreList->count())) return cell;
+    const score* row = scoreList->at<score>(static_cast<size_t>(index));
+
+    const float size = textUnit() * 0.4f;
+    char rank[32];
+    std::snprintf(rank, sizeof rank, "%ld.", index + 1);
+    struct Column {
+        std::string text;
+        eng::Size box;
+        eng::HAlign h;
+        eng::VAlign v;
+        float x;
+    };
+    const Column columns[] = {
+        {rank, eng::Size(), eng::HAlign::Center, eng::VAlign::Top, 20},
+        {formatScore(row->points), eng::Size(300, 65), eng::HAlign::Left, eng::VAlign::Center, 200},
+        {row->name, eng::Size(200, 65), eng::HAlign::Left, eng::VAlign::Center, 300},
+        {row->city + " / " + row->country, eng::Size(300, 65), eng::HAlign::Left, eng::VAlign::Center, 550},
+    };
+    int z = 2;
+    for (const Column& c : columns) {
+        eng::TextLabel* l = eng::TextLabel::create(c.text, fontName, size, c.box, c.h, c.v);
+        l->setColor(eng::colors::black);
+        l->setPosition(c.x, 32);
+        cell->addChild(l, z++);
+    }
+    return cell;
 }

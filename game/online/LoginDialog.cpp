@@ -1,0 +1,441 @@
+// The account dialog: its four screens, the submit / close / stacking buttons, the account
+// service requests with their protected fields, and the answers.
+//
+// Sections: [life] [screens] [buttons] [requests] [answers]
+#include "online/LoginDialog.h"
+
+#include "engine/base/Text.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "engine/scene/Label.h"
+#include "host/javaInvoke.h"
+#include "online/AnswerReader.h"
+#include "online/JSONX.h"
+#include "online/KeyConfig.h"
+#include "online/LeaderboardScene.h"
+#include "online/OnlineRequest.h"
+#include "state/gameData.h"
+
+const char* LoginDialog::pref = "leaderboard/";
+const char* LoginDialog::fontName = "Arial Bold";
+std::string LoginDialog::modulus = KeyConfig::read(KeyConfig::kModulusName);
+std::string LoginDialog::delement = KeyConfig::read(KeyConfig::kExponentName);
+
+namespace {
+
+std::string pic(const char* name) { return std::string(LoginDialog::pref) + name; }
+
+// Text size of the dialog's texts and of its button texts (28.44 and 21.33 on the 1422 design).
+float textSize() { return GraphicsBase::textUnit() * 0.4f; }
+float buttonTextSize() { return GraphicsBase::textUnit() * 0.3f; }
+
+void postText(const char* name, const char* text) {
+    eng::NotificationCenter::shared().post(name, eng::Text::createWithString(text));
+}
+
+std::string protect(const std::string& plain) {
+    return javaInvoke::Encrypt(plain.c_str(), LoginDialog::modulus.c_str(), LoginDialog::delement.c_str());
+}
+
+std::string unprotect(const std::string& cipher) {
+    return javaInvoke::Decrypt(cipher.c_str(), LoginDialog::modulus.c_str(), LoginDialog::delement.c_str());
+}
+
+const char* orEmpty(const char* s) { return s ? s : ""; }
+
+}  // namespace
+
+// ---- [life] ---------------------------------------------------------------------------------
+
+LoginDialog* LoginDialog::create() {
+    auto* dialog = new LoginDialog();
+    if (!dialog->initBase()) {
+        dialog->release();
+        return nullptr;
+    }
+    dialog->observing = false;
+    dialog->autorelease();
+    return dialog;
+}
+
+LoginDialog::~LoginDialog() { eng::NotificationCenter::shared().removeAllObservers(this); }
+
+void LoginDialog::startObserving() {
+    observing = true;
+    eng::NotificationCenter& nc = eng::NotificationCenter::shared();
+    nc.addObserver(this, "httpreqstatus", [this](eng::Ref* p) { requestStatus(p); });
+    nc.addObserver(this, "httpresponse", [this](eng::Ref* p) { requestResponse(p); });
+}
+
+void LoginDialog::stopObserving() {
+    observing = false;
+    eng::NotificationCenter& nc = eng::NotificationCenter::shared();
+    nc.removeObserver(this, "httpreqstatus");
+    nc.removeObserver(this, "httpresponse");
+}
+
+std::string LoginDialog::boxText(const eng::EditBox* box) { return box ? box->text() : std::string(); }
+
+// ---- [screens] ------------------------------------------------------------------------------
+
+eng::EditBox* LoginDialog::addEditControl(float x, float y, const char* placeholder, float fontSize, int maxLength) {
+    eng::EditBox* box = eng::EditBox::create(eng::Size(W - 75, 55), pic("editbox1.png"));
+    box->setPosition(x, y);
+    box->setFont(fontName, static_cast<float>(static_cast<int>(fontSize)));
+    box->setFontColor(eng::colors::black);
+    box->setPlaceholder(orEmpty(placeholder));
+    box->setPlaceholderColor(eng::colors::black);
+    box->setMaxLength(maxLength);
+    box->setReturnKeyType(eng::ReturnKeyType::Done);
+    box->setCapitalisation(eng::Capitalisation::Sentences);
+    box->setDelegate(this);
+    addChild(box, static_cast<int>(childCount()) + 1);
+    return box;
+}
+
+eng::ImageButton* LoginDialog::addLabelButton(float x, float y, ButtonCallback onPress, const char* text,
+                                              eng::Array* list) {
+    const std::string normal = pic("button4.png");
+    const std::string focus = pic("buttonfocus4.png");
+    eng::ImageButton* button = addButton(x, y, normal.c_str(), focus.c_str(), focus.c_str(), std::move(onPress), nullptr);
+    eng::TextLabel* label = eng::TextLabel::create(orEmpty(text), fontName, buttonTextSize(), eng::Size(150, 69),
+                                                   eng::HAlign::Center, eng::VAlign::Center);
+    label->setColor(eng::colors::black);
+    label->setPosition(labelPosition(x + 75, y + 34));
+    addPlaced(label, nullptr);
+    if (list) list->add(label);
+    return button;
+}
+
+// Common start of every screen: geometry, mode, background and logo.
+void LoginDialog::beginScreen(int newMode) {
+    initBase(W, H);
+    observing = false;
+    mode = newMode;
+    if (newMode == 1) addGraphics(-353, -40, pic("pause.png").c_str());
+    addGraphics(W / 2 - 287, H / 2 - 360, pic("loginbg.png").c_str());
+    eng::Sprite* logo = addGraphics(W / 2 - 129, -35, pic("leaderlogo.png").c_str());
+    logo->setScale(0.7f);
+}
+
+void LoginDialog::addInfoText(const char* text, float y) {
+    eng::TextLabel* info =
+        eng::TextLabel::create(text, fontName, textSize(), eng::Size(450, 200), eng::HAlign::Center, eng::VAlign::Top);
+    info->setColor(eng::colors::black);
+    info->setPosition(labelPosition(W / 2, y));
+    addPlaced(info, nullptr);
+}
+
+void LoginDialog::addMessageLabel(float h, float y) {
+    messageLabel =
+        eng::TextLabel::create("", fontName, textSize(), eng::Size(450, h), eng::HAlign::Center, eng::VAlign::Top);
+    messageLabel->setColor(eng::colors::red);
+    messageLabel->setPosition(labelPosition(W / 2, y));
+    addPlaced(messageLabel, nullptr);
+}
+
+LoginDialog* LoginDialog::getLoginLayer(bool listen) {
+    beginScreen(1);
+    listenOnSubmit = listen;
+    addInfoText("Enter Velmo User Name and Password. If you do not have, signup to get it", 310);
+    userNameBox = addEditControl(W / 2, H / 2 + 20, "Enter User Name", textSize(), 10);
+    passwordBox = addEditControl(W / 2, H / 2 - 60, "Enter Password", textSize(), 10);
+    passwordBox->setPasswordMode(true);
+    addMessageLabel(200, H - 160);
+    const int O = (W - 437) / 4;
+    addLabelButton(O + 15, H - 210, [this](eng::Ref* s) { loginCallback(s); }, "Login")->setTag(1);
+    addLabelButton(2 * O + 139, H - 210, [this](eng::Ref* s) { closeCallback(s); }, "Close");
+    addLabelButton(3 * O + 283, H - 210, [this](eng::Ref* s) { editprofileCallback(s); }, "Modify Profile");
+    const int P = (W - 370) / 2;
+    addLabelButton(P, H - 120, [this](eng::Ref* s) { signupCallback(s); }, "Signup");
+    addLabelButton(P + 170, H - 120, [this](eng::Ref* s) { forgotPwdCallback(s); }, "Forgot Password");
+    return this;
+}
+
+LoginDialog* LoginDialog::getForgotPasswordLayer() {
+    beginScreen(2);
+    listenOnSubmit = true;
+    addInfoText("Enter registered email address. Password will be send to email address", 330);
+    userNameBox = addEditControl(W / 2, H / 2, "Enter emailid", textSize(), 64);
+    addMessageLabel(200, H / 2 + 180);
+    const int Q = (W - 398) / 2;
+    addLabelButton(Q, H - 100, [this](eng::Ref* s) { loginCallback(s); }, "Recover Password")->setTag(2);
+    addLabelButton(Q + 199, H - 100, [this](eng::Ref* s) { closeCallback(s); }, "Close");
+    return this;
+}
+
+LoginDialog* LoginDialog::getSignupLayer() {
+    beginScreen(3);
+    listenOnSubmit = true;
+    addInfoText("Velmo Account, You can use this account in other Velmo Games also", 310);
+    displayNameBox = addEditControl(W / 2, H / 2 + 45, "Enter Display Name", textSize(), 20);
+    userNameBox = addEditControl(W / 2, H / 2 - 25, "Enter User Name", textSize(), 10);
+    passwordBox = addEditControl(W / 2, H / 2 - 95, "Enter Password", textSize(), 10);
+    passwordBox->setPasswordMode(true);
+    emailBox = addEditControl(W / 2, H / 2 - 165, "Enter Emailid", textSize(), 64);
+    addMessageLabel(100, H - 110);
+    const int Q = (W - 398) / 2;
+    addLabelButton(Q, H - 130, [this](eng::Ref* s) { loginCallback(s); }, "New Account")->setTag(3);
+    addLabelButton(Q + 199, H - 130, [this](eng::Ref* s) { closeCallback(s); }, "Close");
+    return this;
+}
+
+LoginDialog* LoginDialog::getEditProfileLayer(const char* id) {
+    playerId = orEmpty(id);
+    beginScreen(5);
+    listenOnSubmit = true;
+    addInfoText("Modify Velmo Account info", 320);
+    displayNameBox = addEditControl(W / 2, H / 2 + 75, "Enter Display Name", textSize(), 20);
+    cityBox = addEditControl(W / 2, H / 2 + 15, "Enter City name", textSize(), 10);
+    countryBox = addEditControl(W / 2, H / 2 - 45, "Enter Country Name", textSize(), 10);
+    passwordBox = addEditControl(W / 2, H / 2 - 105, "Enter Password", textSize(), 10);
+    passwordBox->setPasswordMode(true);
+    emailBox = addEditControl(W / 2, H / 2 - 165, "Enter Emailid", textSize(), 64);
+    addMessageLabel(100, H - 110);
+    const int Q = (W - 398) / 2;
+    eng::ImageButton* modify = addLabelButton(Q, H - 135, [this](eng::Ref* s) { loginCallback(s); }, "Modify");
+    modify->setTag(5);
+    modify->setScale(0.7f);
+    addLabelButton(Q + 199, H - 135, [this](eng::Ref* s) { closeCallback(s); }, "Close")->setScale(0.7f);
+    if (!observing) startObserving();
+    getProfile(playerId.c_str());
+    return this;
+}
+
+// ---- [buttons] ------------------------------------------------------------------------------
+
+void LoginDialog::loginCallback(eng::Ref* sender) {
+    if (messageLabel) messageLabel->setString("");
+    if (listenOnSubmit) startObserving();
+    auto* button = dynamic_cast<eng::Node*>(sender);
+    mode = button ? button->tag() : 0;
+    const std::string user = boxText(userNameBox);
+    const std::string password = boxText(passwordBox);
+    switch (mode) {
+        case 1:
+            if (!user.empty() && !password.empty()) {
+                isValid(user.c_str(), password.c_str());
+            } else if (messageLabel) {
+                messageLabel->setString("Enter valid username and password");
+            }
+            break;
+        case 2:
+            if (!user.empty()) {
+                recoverPwd(user.c_str());
+            } else if (messageLabel) {
+                messageLabel->setString("Enter valid emailid");
+            }
+            break;
+        case 3:
+            if (!user.empty() && !password.empty()) {
+                createAccount(boxText(displayNameBox).c_str(), user.c_str(), boxText(emailBox).c_str(),
+                              password.c_str(), 1);
+            } else if (messageLabel) {
+                messageLabel->setString("Enter valid username and password");
+            }
+            break;
+        case 5:
+            mode = 6;
+            updateProfile(playerId.c_str(), boxText(displayNameBox).c_str(), boxText(emailBox).c_str(),
+                          password.c_str(), boxText(cityBox).c_str(), boxText(countryBox).c_str());
+            break;
+        default:
+            break;
+    }
+}
+
+void LoginDialog::editprofileCallback(eng::Ref*) {
+    const std::string user = boxText(userNameBox);
+    const std::string password = boxText(passwordBox);
+    if (user.empty() || password.empty()) {
+        showRed("Enter valid username and password");
+        return;
+    }
+    if (messageLabel) messageLabel->setString("");
+    startObserving();
+    mode = 4;
+    if (auto* board = dynamic_cast<LeaderboardScene*>(parentScreen)) board->quietMode = true;
+    isValid(user.c_str(), password.c_str());
+}
+
+void LoginDialog::stackDialog(LoginDialog* next) {
+    next->parentScreen = parentScreen;
+    if (!parentScreen) return;  // nowhere to show it: it is dropped with the frame's pool
+    parentScreen->popupOpen = true;
+    next->setPosition(static_cast<float>(parentScreen->screenWidth / 2 - next->screenWidth / 2),
+                      static_cast<float>(parentScreen->screenHeight / 2 - next->screenHeight / 2));
+    parentScreen->addChild(next, static_cast<int>(parentScreen->childCount()) + 1);
+}
+
+void LoginDialog::signupCallback(eng::Ref*) {
+    if (observing) stopObserving();
+    postText("enableDisableControls", "0");
+    if (LoginDialog* next = LoginDialog::create()) stackDialog(next->getSignupLayer());
+}
+
+void LoginDialog::forgotPwdCallback(eng::Ref*) {
+    if (observing) stopObserving();
+    postText("enableDisableControls", "0");
+    if (LoginDialog* next = LoginDialog::create()) stackDialog(next->getForgotPasswordLayer());
+}
+
+void LoginDialog::closeCallback(eng::Ref*) {
+    if (mode == 1 || mode == 4) postText("enabledisbalelead", "1");
+    postText("enableDisableControls", "1");
+    if (observing) stopObserving();
+    if (parentScreen) parentScreen->popupOpen = false;
+    // Closing may run inside this dialog's own answer handler or button press: the dialog
+    // stays alive until the end of the frame, so the caller's frames never see a dead object.
+    retain();
+    autorelease();
+    removeFromParent();
+}
+
+// ---- [requests] -----------------------------------------------------------------------------
+
+void LoginDialog::isValid(const char* userName, const char* password) {
+    const std::string uid = protect(orEmpty(userName));
+    const std::string pass = protect(orEmpty(password));
+    JSONX body;
+    body.add("uid", uid.c_str());
+    body.add("pass", pass.c_str());
+    OnlineRequest::send("login", "/users.svc/Rest/valid1", body.getJSON());
+}
+
+void LoginDialog::recoverPwd(const char* email) {
+    const std::string mail = protect(orEmpty(email));
+    JSONX body;
+    body.add("email", mail.c_str());
+    OnlineRequest::send("pwdreset", "/users.svc/Rest/password1", body.getJSON());
+}
+
+void LoginDialog::createAccount(const char* displayName, const char* userName, const char* email,
+                                const char* password, int type) {
+    const std::string mail = protect(orEmpty(email));
+    const std::string uid = protect(orEmpty(userName));
+    const std::string pass = protect(orEmpty(password));
+    JSONX body;
+    body.add("name", displayName);
+    body.add("email", mail.c_str());
+    body.add("uid", uid.c_str());
+    body.add("pass", pass.c_str());
+    body.addInt("type", type);
+    OnlineRequest::send("account", "/users.svc/Rest/account1", body.getJSON());
+}
+
+void LoginDialog::getProfile(const char* id) {
+    JSONX body;
+    body.add("pid", id);
+    OnlineRequest::send("profile", "/users.svc/Rest/profile1", body.getJSON());
+}
+
+void LoginDialog::updateProfile(const char* id, const char* displayName, const char* email, const char* password,
+                                const char* city, const char* country) {
+    const std::string mail = protect(orEmpty(email));
+    const std::string pass = protect(orEmpty(password));
+    JSONX body;
+    body.add("name", displayName);
+    body.add("email", mail.c_str());
+    body.add("pid", id);
+    body.add("pass", pass.c_str());
+    body.add("city", city);
+    body.add("cont", country);
+    OnlineRequest::send("updateprofile", "/users.svc/Rest/updateprofile1", body.getJSON());
+}
+
+// ---- [answers] ------------------------------------------------------------------------------
+
+void LoginDialog::showRed(const char* text) {
+    if (!messageLabel) return;
+    messageLabel->setColor(eng::colors::red);
+    messageLabel->setString(text);
+}
+
+void LoginDialog::showGreen(const char* text) {
+    if (!messageLabel) return;
+    messageLabel->setColor(eng::colors::green);
+    messageLabel->setString(text);
+}
+
+void LoginDialog::requestStatus(eng::Ref*) {}
+
+void LoginDialog::requestResponse(eng::Ref* payload) {
+    const answer::Envelope envelope = answer::readEnvelope(payload);
+    if (envelope.data.empty()) return;
+    rapidjson::Document doc;
+    answer::parseObject(envelope.data, doc);
+    const rapidjson::Value& ans = doc;
+    const bool ok = answer::stringMember(ans, "status") == "success";
+    const std::string& command = envelope.command;
+
+    if (command == "login") {
+        const std::string pid = answer::stringMember(ans, "pid");
+        const std::string valid = answer::stringMember(ans, "valid");
+        if (!ok) {
+            showRed("Error! while aurhentication, please re-try after some time");
+            return;
+        }
+        if (valid != "yes") {
+            showRed("User name or Password incorrect!");
+            return;
+        }
+        playerId = pid;
+        if (mode == 1) {
+            gameData* d = gameData::getData();
+            d->uid = boxText(userNameBox);
+            d->pwd.clear();
+            d->pid = pid;
+            d->save();
+            showGreen("User Verified Successfully!");
+            postText("userloggedin", "1");
+            closeCallback(nullptr);
+            return;
+        }
+        // The check before editing: the edit-profile screen opens over this dialog.
+        if (observing) stopObserving();
+        if (auto* board = dynamic_cast<LeaderboardScene*>(parentScreen)) board->quietMode = false;
+        postText("enableDisableControls", "0");
+        if (LoginDialog* next = LoginDialog::create()) {
+            stackDialog(next->getEditProfileLayer(pid.c_str()));
+        }
+    } else if (command == "pwdreset") {
+        if (ok) showGreen("Password has been send to the registered email id");
+        else showRed("Error! while retrieving password, please check that email id is correct");
+    } else if (command == "account") {
+        if (ok) {
+            showGreen("Account created successfully!");
+        } else {
+            const std::string text = "Error - " + answer::stringMember(ans, "error");
+            showRed(text.c_str());
+        }
+    } else if (command == "profile") {
+        if (observing) stopObserving();
+        if (!ok) {
+            showRed("Error! while retrieving info");
+            return;
+        }
+        const std::string city = answer::stringMember(ans, "city");
+        const std::string country = answer::stringMember(ans, "cont");
+        const std::string name = answer::stringMember(ans, "name");
+        const std::string email = unprotect(answer::stringMember(ans, "email"));
+        const std::string pass = unprotect(answer::stringMember(ans, "pass"));
+        if (displayNameBox) displayNameBox->setText(name);
+        if (cityBox) cityBox->setText(city);
+        if (countryBox) countryBox->setText(country);
+        if (emailBox) emailBox->setText(email);
+        if (passwordBox) passwordBox->setText(pass);
+        showGreen("");
+    } else if (command == "updateprofile") {
+        if (ok) showGreen("Updated successfully!");
+        else showRed("Error - updating profile");
+    }
+}
+
+// ---- edit-box delegate ----------------------------------------------------------------------
+
+void LoginDialog::editBoxTextChanged(eng::EditBox* box, const std::string& text) {
+    if (!box) return;
+    if (box == userNameBox || box == passwordBox || box == emailBox || box == displayNameBox || box == cityBox ||
+        box == countryBox) {
+        box->setText(text);
+    }
+}
