@@ -163,7 +163,7 @@ bool Runner::execute(const Command& cmd, std::string& error) {
             eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Back);
             return true;
         case Op::Type:
-            typeText(cmd.args.front().text);  // no focused edit box: the text goes nowhere
+            typeText(cmd.args.front().text);  // with no focused edit box the text goes nowhere
             return true;
         case Op::Background:
         case Op::Foreground:

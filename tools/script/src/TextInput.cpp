@@ -1,11 +1,15 @@
-// Keyboard text for the focused edit box (none exists in the engine yet).
+// Keyboard text for the focused edit box.
 #include "TextInput.h"
+
+#include "engine/scene/EditBox.h"
 
 namespace qvscript {
 
 bool typeText(const std::string& text) {
-    (void)text;
-    return false;
+    eng::EditBox* box = eng::EditBox::focused();
+    if (box == nullptr) return false;
+    box->insertText(text);
+    return true;
 }
 
 }  // namespace qvscript

@@ -1,12 +1,12 @@
-// The `type TEXT` hook: text typed on the keyboard goes to the edit box that has focus.
+// The `type TEXT` hook: text typed on the keyboard goes to the edit box that has focus (a tap on
+// an edit box focuses it), as the desktop window's text input does.
 #pragma once
 
 #include <string>
 
 namespace qvscript {
 
-// True when an edit box took the text. The engine has no edit box yet, so nothing can have
-// focus and the text goes nowhere, as it would on a screen without one.
+// True when a focused edit box took the text; with no box focused the text goes nowhere.
 bool typeText(const std::string& text);
 
 }  // namespace qvscript
