@@ -46,11 +46,9 @@ BENCHMARK(BM_ExactEnumeration)->Unit(benchmark::kMillisecond);
 void BM_SpinEvaluation(benchmark::State& state) {
   const mathreport::SpinTables& t = tables();
   mathreport::Random64 random(42, static_cast<std::uint64_t>(state.thread_index()));
-  slotmath::Stops stops;
   long long sum = 0;
   for (auto _ : state) {
-    mathreport::stopsFromDraw(random(), stops);
-    const mathreport::FastSpin spin = t.evaluate(stops);
+    const mathreport::FastSpin spin = t.evaluate(mathreport::SpinTables::combinationFromDraw(random()));
     sum += spin.linePays + spin.scatters;
   }
   benchmark::DoNotOptimize(sum);

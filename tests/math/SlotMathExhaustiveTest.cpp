@@ -60,6 +60,8 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
   std::uint64_t reach[12][6] = {};  // (symbol, count) paid on some line of the spin
   std::uint64_t scatterCounts[16] = {};
   std::uint64_t bigWins = 0, bigWithFree = 0, sumSq = 0;
+  const LineAwardTable awards;
+  const mathreport::SpinTables tables(strips, awards);  // the Monte Carlo's evaluation
   Stops st{};
   for (st[0] = 0; st[0] < 12; ++st[0])
     for (st[1] = 0; st[1] < 12; ++st[1])
@@ -68,8 +70,11 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
           for (st[4] = 0; st[4] < 12; ++st[4], ++combos) {
             const SpinResult spin = evaluateSpin(strips, st);
             const reference::Spin ref = reference::determinWin(strips, st);
+            const mathreport::FastSpin fast = tables.evaluate(st);
             bool same = spin.linePays == ref.total && spin.bigWin == ref.bigWin && spin.scatters == ref.scatters &&
-                        spin.award.spins == ref.awardSpins && spin.award.multiplier == ref.awardMultiplier;
+                        spin.award.spins == ref.awardSpins && spin.award.multiplier == ref.awardMultiplier &&
+                        fast.linePays == ref.total && fast.scatters == ref.scatters && fast.bigWin == ref.bigWin &&
+                        mathreport::SpinTables::combination(st) == static_cast<std::uint32_t>(combos);
             bool paid[12][6] = {};
             for (int l = 0; l < kLineCount; ++l) {
               same = same && spin.lines[l].pay == ref.lines[l].pay && spin.lines[l].symbol == ref.lines[l].symbol &&
@@ -88,8 +93,7 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
   EXPECT_EQ(combos, 248832);
   EXPECT_EQ(mismatches, 0);
 
-  const LineAwardTable awards;
-  const mathreport::ExactFigures f = mathreport::enumerate(mathreport::SpinTables(strips, awards));
+  const mathreport::ExactFigures f = mathreport::enumerate(tables);
   EXPECT_EQ(f.combinations, 248832u);
   std::map<int, std::uint64_t> distribution;
   for (std::size_t v = 0; v < histogram.size(); ++v)
@@ -102,5 +106,16 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
   for (int c = 0; c <= mathreport::kMaxScatters; ++c) EXPECT_EQ(f.scatterCounts[c], scatterCounts[c]) << c;
   for (int code = 1; code < kAwardCodeCount; ++code) {
     EXPECT_EQ(f.awardReach[code], reach[awardSymbol(code)][awardCount(code)]) << "award " << code;
+  }
+}
+
+TEST(SlotMathExhaustive, DrawsCoverEveryCombination) {
+  using mathreport::SpinTables;
+  EXPECT_EQ(SpinTables::combinationFromDraw(0), 0u);
+  EXPECT_EQ(SpinTables::combinationFromDraw(~0ull), 248831u);
+  // Equal slices of the 64-bit range map to each combination.
+  const std::uint64_t slice = ~0ull / 248832;
+  for (std::uint32_t c : {1u, 12u, 20736u, 124416u, 248830u}) {
+    EXPECT_EQ(SpinTables::combinationFromDraw(slice * c + slice / 2), c);
   }
 }

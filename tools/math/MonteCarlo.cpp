@@ -17,55 +17,74 @@ namespace {
 
 constexpr std::uint64_t kChunk = 1 << 16;
 
+struct ChunkSums {
+  std::uint64_t freeSpins = 0, triggers = 0, retriggers = 0, hits = 0, bigWins = 0, baseWin = 0, freeSpinWin = 0;
+  unsigned __int128 sumRoundWinSq = 0;
+};
+
+// The free spins one award leads to, retriggers included; returns their win.
+__attribute__((noinline)) std::uint64_t playFreeSpins(const SpinTables& t, Random64& random,
+                                                      const slotmath::ScatterAward* awardFor,
+                                                      slotmath::ScatterAward award, ChunkSums& sums) {
+  slotmath::FreeSpinQueue queue;
+  queue.add(award);
+  std::uint64_t win = 0;
+  while (!queue.empty()) {
+    // The multiplier is fixed when the free spin starts, before its own evaluation.
+    const slotmath::SpentFreeSpin spent = queue.spend();
+    const FastSpin free = t.evaluate(SpinTables::combinationFromDraw(random()));
+    ++sums.freeSpins;
+    win += static_cast<std::uint64_t>(free.linePays) * static_cast<std::uint64_t>(spent.multiplier);
+    sums.bigWins += free.bigWin;
+    const slotmath::ScatterAward again = awardFor[free.scatters];
+    if (again.awarded()) {
+      ++sums.retriggers;
+      queue.add(again);
+    }
+  }
+  sums.freeSpinWin += win;
+  return win;
+}
+
 void runChunk(const SpinTables& t, std::uint64_t seed, std::uint64_t chunk, std::uint64_t rounds,
               MonteCarloResult& acc) {
   Random64 random(seed, chunk);
   slotmath::ScatterAward awardFor[kReelCount * 3 + 1];
   for (int c = 0; c <= kReelCount * 3; ++c) awardFor[c] = slotmath::scatterAward(c);
-  slotmath::FreeSpinQueue queue;
-  auto draw = [&]() __attribute__((always_inline)) {
-    slotmath::Stops stops;
-    stopsFromDraw(random(), stops);
-    return t.evaluate(stops);
-  };
-  MonteCarloResult r;
-  for (std::uint64_t i = 0; i < rounds; ++i) {
-    const FastSpin paid = draw();
+  ChunkSums s;
+  auto settle = [&](const FastSpin& paid) __attribute__((always_inline)) {
     std::uint64_t roundWin = static_cast<std::uint64_t>(paid.linePays);
-    r.baseWin += roundWin;
-    r.hits += paid.linePays > 0;
-    r.bigWins += paid.bigWin;
+    s.baseWin += roundWin;
+    s.hits += paid.linePays > 0;
+    s.bigWins += paid.bigWin;
     const slotmath::ScatterAward award = awardFor[paid.scatters];
-    if (award.awarded()) {
-      ++r.triggers;
-      queue.add(award);
-      while (!queue.empty()) {
-        // The multiplier is fixed when the free spin starts, before its own evaluation.
-        const slotmath::SpentFreeSpin spent = queue.spend();
-        const FastSpin free = draw();
-        ++r.freeSpins;
-        const std::uint64_t w = static_cast<std::uint64_t>(free.linePays) * static_cast<std::uint64_t>(spent.multiplier);
-        r.freeSpinWin += w;
-        roundWin += w;
-        r.bigWins += free.bigWin;
-        const slotmath::ScatterAward again = awardFor[free.scatters];
-        if (again.awarded()) {
-          ++r.retriggers;
-          queue.add(again);
-        }
-      }
+    if (__builtin_expect(award.awarded(), 0)) {
+      ++s.triggers;
+      roundWin += playFreeSpins(t, random, awardFor, award, s);
     }
-  r.sumRoundWinSq += static_cast<unsigned __int128>(roundWin) * roundWin;
+    s.sumRoundWinSq += static_cast<unsigned __int128>(roundWin) * roundWin;
+  };
+  // Paid spins are drawn two at a time so their evaluations overlap; each pair's free spins
+  // follow on the same random stream.
+  std::uint64_t i = 0;
+  for (; i + 2 <= rounds; i += 2) {
+    const std::uint32_t c1 = SpinTables::combinationFromDraw(random());
+    const std::uint32_t c2 = SpinTables::combinationFromDraw(random());
+    const FastSpin a = t.evaluate(c1);
+    const FastSpin b = t.evaluate(c2);
+    settle(a);
+    settle(b);
   }
+  if (i < rounds) settle(t.evaluate(SpinTables::combinationFromDraw(random())));
   acc.rounds += rounds;
-  acc.freeSpins += r.freeSpins;
-  acc.triggers += r.triggers;
-  acc.retriggers += r.retriggers;
-  acc.hits += r.hits;
-  acc.bigWins += r.bigWins;
-  acc.baseWin += r.baseWin;
-  acc.freeSpinWin += r.freeSpinWin;
-  acc.sumRoundWinSq += r.sumRoundWinSq;
+  acc.freeSpins += s.freeSpins;
+  acc.triggers += s.triggers;
+  acc.retriggers += s.retriggers;
+  acc.hits += s.hits;
+  acc.bigWins += s.bigWins;
+  acc.baseWin += s.baseWin;
+  acc.freeSpinWin += s.freeSpinWin;
+  acc.sumRoundWinSq += s.sumRoundWinSq;
 }
 
 }  // namespace

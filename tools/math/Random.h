@@ -1,5 +1,5 @@
 // Seeded random sources of the analysis runs (xoshiro256**): 32-bit draws, the width of the
-// game's platform source, for the strip shuffle; whole spins' stops for the Monte Carlo.
+// game's platform source, for the strip shuffle; 64-bit draws for the Monte Carlo's spins.
 #pragma once
 
 #include <cstdint>
@@ -37,18 +37,6 @@ class Random64 {
   static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
   std::uint64_t s_[4];
 };
-
-// Five stops 0 to 11 from one 64-bit draw: the first five base-12 digits of draw / 2^64. Each
-// of the 12^5 combinations comes with probability 12^-5 to within a relative 2^-45, the
-// same distribution as the game's five separate draws, at a fifth of the cost.
-template <class Stops>
-inline void stopsFromDraw(std::uint64_t draw, Stops& stops) {
-  for (auto& s : stops) {
-    const unsigned __int128 p = static_cast<unsigned __int128>(draw) * 12u;
-    s = static_cast<int>(p >> 64);
-    draw = static_cast<std::uint64_t>(p);
-  }
-}
 
 class Random32 {
  public:

@@ -20,6 +20,16 @@ SpinTables::SpinTables(const slotmath::Strips& strips, const slotmath::LineAward
         n += slotmath::symbolAt(strips[r], s, row) == slotmath::kScatterSymbol;
       scatters_[r][s] = static_cast<std::uint8_t>(n);
     }
+  for (int a = 0; a < kStripLength; ++a)
+    for (int b = 0; b < kStripLength; ++b) {
+      const int p = a * kStripLength + b;
+      for (int l = 0; l < kLineCount; ++l) {
+        pair01_[p][l] = digits_[0][a][l] + digits_[1][b][l];
+        pair23_[p][l] = digits_[2][a][l] + digits_[3][b][l];
+      }
+      scatters01_[p] = static_cast<std::uint8_t>(scatters_[0][a] + scatters_[1][b]);
+      scatters23_[p] = static_cast<std::uint8_t>(scatters_[2][a] + scatters_[3][b]);
+    }
 }
 
 }  // namespace mathreport
