@@ -12,6 +12,7 @@
 
 #include "DataDir.h"
 #include "JavaHost.h"
+#include "ScreenDump.h"
 #include "ScriptedSeams.h"
 #include "TraceSink.h"
 #include "app/GameApp.h"
@@ -86,7 +87,15 @@ int runLaunchBench(const RunOptions& options, int iterations) {
     const Mode modes[] = {{"CrossAds", "1"}, {"SplashScene", "0"}};
     for (const Mode& m : modes) {
         JavaHost::shared().setAnswers("QueryConsent", {m.consent}, error);
-        std::printf("first %s launch-to-first-frame us: %.0f\n", m.screen, launchOnce(*app));
+        double first = launchOnce(*app);
+        // A launch that lands elsewhere would time the wrong thing.
+        std::string shown = screenClassOf(eng::Director::shared().runningScene());
+        if (shown != m.screen) {
+            std::fprintf(stderr, "quenvar-script: the launch showed %s, not %s\n", shown.c_str(), m.screen);
+            data.cleanUp();
+            return 1;
+        }
+        std::printf("first %s launch-to-first-frame us: %.0f\n", m.screen, first);
         std::vector<double> times;
         for (int i = 0; i < iterations; ++i) times.push_back(launchOnce(*app));
         if (!times.empty()) report(m.screen, times);
