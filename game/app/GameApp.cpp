@@ -41,8 +41,10 @@ bool GameApp::applicationDidFinishLaunching() {
     eng::FileResolver::shared().setSearchPaths({javaInvoke::getFileDir(), "ads1", "gfx", "fonts"});
     director.setFrameInterval(1.0f / 60);
 
+    // The host is asked first; its answer is the first thing the new game state holds.
+    const bool appOpenAd = javaInvoke::isAppOpenAdEnabled() != 0;
     gameData* data = gameData::getData();
-    data->appOpenAdEnabled = javaInvoke::isAppOpenAdEnabled() != 0;
+    data->appOpenAdEnabled = appOpenAd;
 
     eng::Scene* first = nullptr;
     if (!gameData::bAdSupported) {
