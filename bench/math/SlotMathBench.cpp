@@ -75,8 +75,8 @@ BENCHMARK(BM_ScreenSpinEvaluation);
 void BM_MonteCarlo(benchmark::State& state) {
   const mathreport::SpinTables& t = tables();
   mathreport::MonteCarloOptions o;
-  o.rounds = 20'000'000;
   o.threads = static_cast<int>(state.range(0));
+  o.rounds = 20'000'000ull * static_cast<std::uint64_t>(o.threads);  // about a second per run
   std::uint64_t evals = 0;
   for (auto _ : state) {
     const mathreport::MonteCarloResult r = mathreport::runMonteCarlo(t, o);
