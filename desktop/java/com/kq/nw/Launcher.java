@@ -19,6 +19,8 @@ public final class Launcher {
         int result;
         try {
             System.load(lib.toString());
+            // The window and its frame loop live in libquenvar-desktop.so beside the core.
+            System.load(lib.resolveSibling("libquenvar-desktop.so").toString());
             result = nativeRunGame(args);
         } catch (UnsatisfiedLinkError e) {
             System.err.println("quenvar: cannot start the game from " + lib + ": " + e.getMessage());

@@ -1,0 +1,33 @@
+// Options of one desktop run and where the player's data lives.
+//
+// Implements:
+// - the launcher's arguments: --assets DIR (the art pack; default: the one this build made),
+//   --data DIR (default: $XDG_DATA_HOME/quenvar or ~/.local/share/quenvar), --quit-after SECONDS
+//   and --capture FILE (leave on its own after a while, capturing the last frame), --size WxH
+//   (the window's size at start);
+// - the data folder set-up: created when missing; the settings store and the credential store
+//   opened in it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quenvar::desktop {
+
+struct DesktopOptions {
+    std::string assetsDir;
+    std::string dataDir;
+    double quitAfterSeconds = 0;
+    std::string captureFile;
+    int windowWidth = 1422;
+    int windowHeight = 800;
+};
+
+// False (with a one-line reason in `error`) for an unknown or incomplete argument.
+bool parseOptions(const std::vector<std::string>& args, DesktopOptions& options, std::string& error);
+// $XDG_DATA_HOME/quenvar when that is an absolute path, else $HOME/.local/share/quenvar.
+std::string defaultDataDir();
+// Creates the folder and opens both stores in it; false with a reason otherwise.
+bool openStores(const std::string& dataDir, std::string& error);
+
+}  // namespace quenvar::desktop

@@ -1,0 +1,80 @@
+// The desktop run: set-up, the game's launch, the frame loop and the end.
+#include "DesktopRun.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/GameApp.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/sdl/SdlAudio.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/sdl/SdlFrameLoop.h"
+#include "engine/platform/sdl/SdlInput.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/FileResolver.h"
+#include "engine/runtime/TextureCache.h"
+#include "engine/scene/BitmapFont.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace quenvar::desktop {
+
+int runDesktop(const DesktopOptions& options, const std::function<void()>& beforeFrame) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.assetsDir, ec)) {
+        std::fprintf(stderr, "quenvar: no art pack at %s (build it, or pass --assets DIR)\n",
+                     options.assetsDir.c_str());
+        return 2;
+    }
+    std::string error;
+    if (!openStores(options.dataDir, error)) {
+        std::fprintf(stderr, "quenvar: %s\n", error.c_str());
+        return 2;
+    }
+    eng::FileResolver::shared().setAssetRoot(options.assetsDir);
+
+    eng::sdl::WindowOptions window;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
+    auto backend = std::make_unique<eng::sdl::SdlBackend>(window);
+    if (!backend->ok()) {
+        std::fprintf(stderr, "quenvar: %s\n", backend->error().c_str());
+        return 2;
+    }
+    eng::setBackend(backend.get());
+    eng::sdl::MixerAudioBackend audio;
+    eng::AudioEngine::shared().setBackend(&audio);
+
+    eng::Director& director = eng::Director::shared();
+    director.createView("Quenvar", eng::Size(1422, 800));
+    auto* app = new GameApp();
+    eng::setApplication(app);
+    app->initGraphicsContext();
+    app->applicationDidFinishLaunching();
+
+    eng::sdl::SdlInput input(*backend);
+    eng::sdl::LoopOptions loop;
+    loop.quitAfterSeconds = options.quitAfterSeconds;
+    loop.captureOnQuit = options.captureFile;
+    loop.beforeFrame = beforeFrame;
+    eng::sdl::LoopStats stats = eng::sdl::runFrameLoop(*backend, input, app, loop);
+    if (!options.captureFile.empty() && !stats.captured)
+        std::fprintf(stderr, "quenvar: the last frame was not captured to %s\n", options.captureFile.c_str());
+
+    // The game saves and shuts its audio down when it is destroyed; then the screens (if the
+    // window was closed without leaving) and every picture go while the renderer still exists.
+    delete app;
+    eng::setApplication(nullptr);
+    director.reset();
+    eng::AutoreleasePool::current().drain();
+    eng::BitmapFont::clearCache();
+    eng::TextureCache::shared().removeAll();
+    eng::SettingsStore::shared().flush();
+    eng::AudioEngine::shared().setBackend(nullptr);
+    eng::setBackend(nullptr);
+    backend.reset();
+    return 0;
+}
+
+}  // namespace quenvar::desktop

@@ -1,0 +1,159 @@
+// The SDL backend's window, pictures, frames and screen capture. Drawing is in SdlDraw.cpp.
+//
+// Every frame goes into a canvas texture of the design size (1422 x 800 points = pixels), so
+// the game's coordinates map to canvas pixels one to one whatever the window size; the canvas
+// is then stretched over the window. A capture reads the canvas, so screenshots have the
+// design size too.
+#include "engine/platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/platform/sdl/SdlText.h"
+
+namespace eng::sdl {
+
+SdlBackend::SdlBackend(const WindowOptions& options) {
+    // Stretching the canvas over a bigger window looks better filtered than blocky.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("cannot start SDL video: ") + SDL_GetError();
+        return;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, flags);
+    if (!window_) {
+        error_ = std::string("cannot open the window: ") + SDL_GetError();
+        return;
+    }
+    // Render targets are needed for the canvas; the frame loop paces itself, so no vsync.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+        return;
+    }
+    if (!createCanvas()) return;
+    text_ = std::make_unique<TextCache>(renderer_);
+}
+
+SdlBackend::~SdlBackend() {
+    if (&backend() == this) setBackend(nullptr);
+    text_.reset();
+    if (!pictures_.empty()) log("sdl: %zu pictures still in use when the window closed", pictures_.size());
+    for (SDL_Texture* t : pictures_) SDL_DestroyTexture(t);
+    pictures_.clear();
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+const char* SdlBackend::rendererName() const {
+    static SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
+    return info.name;
+}
+
+bool SdlBackend::createCanvas() {
+    if (canvas_) SDL_DestroyTexture(canvas_);
+    int w = std::max(1, int(std::lround(design_.width))), h = std::max(1, int(std::lround(design_.height)));
+    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!canvas_) {
+        error_ = std::string("cannot create the frame canvas: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void SdlBackend::setDesignSize(Size designSize) {
+    if (designSize == design_ || designSize.width <= 0 || designSize.height <= 0) return;
+    design_ = designSize;
+    if (renderer_) createCanvas();
+}
+
+bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*& handle) {
+    handle = nullptr;
+    if (!renderer_) return false;
+    SDL_Surface* surface = IMG_Load(fullPath.c_str());
+    if (!surface) return false;  // the texture cache logs the missing picture
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    pixelSize = Size(float(surface->w), float(surface->h));
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        log("sdl: cannot upload %s: %s", fullPath.c_str(), SDL_GetError());
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    pictures_.insert(texture);
+    handle = texture;
+    return true;
+}
+
+void SdlBackend::releasePicture(void* handle) {
+    auto* texture = static_cast<SDL_Texture*>(handle);
+    if (pictures_.erase(texture) > 0) SDL_DestroyTexture(texture);
+}
+
+void SdlBackend::beginFrame() {
+    quads_ = 0;
+    clips_.clear();
+    if (!ok()) return;
+    SDL_SetRenderTarget(renderer_, canvas_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlBackend::endFrame() {
+    quadsLastFrame_ = quads_;
+    if (!ok()) return;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);  // exact fit: the whole window
+    SDL_RenderPresent(renderer_);
+    if (text_) text_->frameDone();
+}
+
+bool SdlBackend::captureFrame(const std::string& path) {
+    if (!ok()) return false;
+    int w = 0, h = 0;
+    SDL_QueryTexture(canvas_, nullptr, nullptr, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) return false;
+    SDL_SetRenderTarget(renderer_, canvas_);
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (ok) {
+        // The canvas is opaque; make the file say so whatever the driver left in alpha.
+        for (int y = 0; y < h; ++y) {
+            auto* row = static_cast<Uint8*>(shot->pixels) + size_t(y) * size_t(shot->pitch);
+            for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+        }
+        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    }
+    if (!ok) log("sdl: cannot capture the screen to %s: %s", path.c_str(), SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+Size SdlBackend::measureText(std::string_view font, float size, std::string_view line) {
+    if (!text_ || !text_->ok()) return Backend::measureText(font, size, line);
+    return text_->measure(font, size, line);
+}
+
+Vec2 SdlBackend::windowToEngine(int x, int y) const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return {float(x), design_.height - float(y)};
+    return {float(x) * design_.width / float(w), design_.height - float(y) * design_.height / float(h)};
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,96 @@
+// The SDL backend: the game's pictures and frames in a real window.
+//
+// Implements:
+// - a resizable window ("Quenvar" unless told otherwise) and an SDL renderer (accelerated when
+//   the machine has one, else software; SDL_RENDER_DRIVER chooses one by name);
+// - a frame canvas of the design size: every frame is drawn into it in design points, then
+//   stretched over the whole window (the exact-fit policy: the aspect ratio is not kept);
+// - pictures (PNG, JPEG through SDL_image) as SDL textures;
+// - quads with position, anchor, scale, rotation, mirroring, opacity and colour tint;
+// - nested clipping rectangles (table views);
+// - ".ttf" text through SDL_ttf (see SdlText.h) with matching metrics;
+// - screen capture of the last frame canvas to a PNG file;
+// - the mapping from window pixels to engine coordinates for mouse input.
+//
+// Only this folder includes SDL headers; callers see forward declarations.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/platform/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng::sdl {
+
+class TextCache;
+
+struct WindowOptions {
+    std::string title = "Quenvar";
+    int width = 1422;  // window size in screen pixels at start
+    int height = 800;
+    bool hidden = false;  // benchmarks and tests under the offscreen driver may hide it
+};
+
+class SdlBackend : public Backend, public Renderer {
+public:
+    // Starts SDL video, opens the window and the renderer. Check `ok()` afterwards.
+    explicit SdlBackend(const WindowOptions& options = {});
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool ok() const { return renderer_ != nullptr && canvas_ != nullptr; }
+    const std::string& error() const { return error_; }
+    const char* rendererName() const;
+
+    // --- Backend ---------------------------------------------------------------
+    const char* name() const override { return "sdl"; }
+    bool loadPicture(const std::string& fullPath, Size& pixelSize, void*& handle) override;
+    void releasePicture(void* handle) override;
+    void beginFrame() override;
+    Renderer& renderer() override { return *this; }
+    void endFrame() override;  // shows the frame in the window
+    bool captureFrame(const std::string& path) override;
+    Size measureText(std::string_view font, float size, std::string_view line) override;
+    void setDesignSize(Size designSize) override;
+
+    // --- Renderer --------------------------------------------------------------
+    void drawQuad(const Quad& quad) override;
+    void drawText(const TextRun& run) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+
+    // --- Window ----------------------------------------------------------------
+    // Window pixel (origin top-left, y down) to engine coordinates (origin bottom-left, y up).
+    Vec2 windowToEngine(int x, int y) const;
+    Size designSize() const { return design_; }
+    SDL_Window* window() const { return window_; }
+    size_t quadsLastFrame() const { return quadsLastFrame_; }
+
+private:
+    bool createCanvas();
+    void applyClip();
+    // Draws `texture` (or a flat colour when null) onto the four canvas-space corners.
+    void drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&corners)[4], Color3B color,
+                     uint8_t opacity, Size textureSize);
+    Vec2 toCanvas(Vec2 world) const { return {world.x, design_.height - world.y}; }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* canvas_ = nullptr;  // design-size render target
+    Size design_{1422, 800};
+    std::unordered_set<SDL_Texture*> pictures_;  // alive picture textures, freed with the renderer
+    std::vector<Rect> clips_;                   // canvas-space clip stack (already intersected)
+    std::unique_ptr<TextCache> text_;
+    size_t quads_ = 0;
+    size_t quadsLastFrame_ = 0;
+    std::string error_;
+};
+
+}  // namespace eng::sdl

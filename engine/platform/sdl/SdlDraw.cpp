@@ -1,0 +1,144 @@
+// Drawing into the frame canvas: quads, system-font text and clipping.
+//
+// A quad whose corners form a rectangle (any rotation, mirrored or not) goes through SDL's
+// copy calls, which every renderer does fast; only sheared quads use triangle geometry.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/sdl/SdlText.h"
+#include "engine/runtime/Texture.h"
+
+namespace eng::sdl {
+namespace {
+
+float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float length(Vec2 a) { return std::sqrt(dot(a, a)); }
+
+SDL_Rect toPixels(const Rect& r) {
+    int x0 = int(std::lround(r.minX())), y0 = int(std::lround(r.minY()));
+    int x1 = int(std::lround(r.maxX())), y1 = int(std::lround(r.maxY()));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+void SdlBackend::drawQuad(const Quad& quad) {
+    if (!ok() || quad.opacity == 0) return;
+    SDL_Texture* texture = quad.texture ? static_cast<SDL_Texture*>(quad.texture->backendHandle()) : nullptr;
+    if (quad.texture && !texture) return;  // a picture this backend never loaded
+    Vec2 corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = toCanvas(quad.corners[i]);
+    drawCorners(texture, quad.src, corners, quad.color, quad.opacity,
+                quad.texture ? quad.texture->size() : Size());
+}
+
+void SdlBackend::drawText(const TextRun& run) {
+    if (!ok() || !text_ || run.opacity == 0) return;
+    TextCache::Line line = text_->line(run.font, run.size, run.text);
+    if (!line.texture) return;
+    Vec2 corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = toCanvas(run.corners[i]);
+    drawCorners(line.texture, Rect(0, 0, line.size.width, line.size.height), corners, run.color, run.opacity,
+                line.size);
+}
+
+void SdlBackend::drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&c)[4], Color3B color,
+                             uint8_t opacity, Size textureSize) {
+    // Nothing to do when the quad lies wholly outside the canvas or the current clip.
+    float minX = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), maxX = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float minY = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), maxY = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    Rect bounds = clips_.empty() ? Rect(0, 0, design_.width, design_.height) : clips_.back();
+    if (maxX <= bounds.minX() || minX >= bounds.maxX() || maxY <= bounds.minY() || minY >= bounds.maxY()) return;
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) return;
+    ++quads_;
+
+    if (texture) {
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, opacity);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, opacity);
+    }
+
+    // Corners: bottom-left, bottom-right, top-right, top-left of the picture (canvas: y down).
+    Vec2 u = c[1] - c[0], v = c[3] - c[0];
+    float w = length(u), h = length(v);
+    if (w <= 0 || h <= 0) return;
+    Vec2 far = c[0] + u + v;
+    bool rectangle = std::fabs(dot(u, v)) <= 1e-3f * w * h && std::fabs(far.x - c[2].x) < 0.05f &&
+                     std::fabs(far.y - c[2].y) < 0.05f;
+    if (rectangle) {
+        double angle = std::atan2(double(u.y), double(u.x)) * 180.0 / M_PI;
+        // On screen the picture's up side lies counter-clockwise of its x axis; a quad whose
+        // up side lies clockwise of it is mirrored.
+        bool mirrored = cross(u, v) > 0;
+        Vec2 centre = (c[0] + c[2]) * 0.5f;
+        SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+        if (!texture) {
+            if (std::fabs(angle) < 1e-3 || std::fabs(std::fabs(angle) - 180) < 1e-3) {
+                SDL_RenderFillRectF(renderer_, &dst);
+                return;
+            }
+        } else {
+            SDL_Rect s = toPixels(src);
+            if (!mirrored && std::fabs(angle) < 1e-3) {
+                SDL_RenderCopyF(renderer_, texture, &s, &dst);
+            } else {
+                SDL_RenderCopyExF(renderer_, texture, &s, &dst, angle, nullptr,
+                                  mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+            }
+            return;
+        }
+    }
+    // Sheared quads (and rotated flat colour): two triangles.
+    float tw = textureSize.width > 0 ? textureSize.width : 1, th = textureSize.height > 0 ? textureSize.height : 1;
+    float u0 = src.minX() / tw, u1 = src.maxX() / tw, v0 = src.minY() / th, v1 = src.maxY() / th;
+    SDL_Color tint{color.r, color.g, color.b, opacity};
+    SDL_Vertex vertices[4] = {
+        {{c[0].x, c[0].y}, tint, {u0, v1}},
+        {{c[1].x, c[1].y}, tint, {u1, v1}},
+        {{c[2].x, c[2].y}, tint, {u1, v0}},
+        {{c[3].x, c[3].y}, tint, {u0, v0}},
+    };
+    if (texture) {  // the vertices carry the tint
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void SdlBackend::pushClip(const Rect& worldRect) {
+    // World rectangle (bottom-left origin) to canvas rectangle (top-left origin).
+    Rect r(worldRect.minX(), design_.height - worldRect.maxY(), worldRect.size.width, worldRect.size.height);
+    if (!clips_.empty()) {
+        const Rect& outer = clips_.back();
+        float x0 = std::max(r.minX(), outer.minX()), y0 = std::max(r.minY(), outer.minY());
+        float x1 = std::min(r.maxX(), outer.maxX()), y1 = std::min(r.maxY(), outer.maxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clips_.push_back(r);
+    applyClip();
+}
+
+void SdlBackend::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void SdlBackend::applyClip() {
+    if (!renderer_) return;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    // An empty clip is never handed to SDL (it would mean "no clipping"): drawCorners skips.
+    SDL_Rect r = toPixels(clips_.back());
+    if (r.w > 0 && r.h > 0) SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace eng::sdl

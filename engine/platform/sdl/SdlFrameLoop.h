@@ -1,0 +1,41 @@
+// The desktop frame loop: events, host work, one director frame, pacing.
+//
+// Implements:
+// - one frame per frame interval (1/60 s) on the real clock: the frame's time step is the real
+//   time since the last frame, capped so that a stall (a dragged window, a debugger) does not
+//   make the reels jump;
+// - while the frame loop is stopped (window minimised) the loop only waits for events;
+// - the run ends when the director has ended (the leave button) or the window is closed;
+// - optional: leave after some seconds, capturing the last frame to a PNG file (checks of the
+//   desktop edition without a player).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace eng {
+class ApplicationDelegate;
+}
+
+namespace eng::sdl {
+
+class SdlBackend;
+class SdlInput;
+
+struct LoopOptions {
+    double quitAfterSeconds = 0;      // 0: until the game or the window ends
+    std::string captureOnQuit;        // with quitAfterSeconds: PNG of the last frame
+    std::function<void()> beforeFrame;  // once per frame on the main thread (the host's queue)
+};
+
+struct LoopStats {
+    uint64_t frames = 0;
+    double seconds = 0;
+    bool closedWindow = false;
+    bool captured = false;
+};
+
+LoopStats runFrameLoop(SdlBackend& backend, SdlInput& input, ApplicationDelegate* app, const LoopOptions& options);
+
+}  // namespace eng::sdl
