@@ -50,14 +50,21 @@ void ScoreService::load() {
 }
 
 void ScoreService::syncBoards() {
-    std::lock_guard lock(syncMutex_);
     const int64_t now = steadyMs();
-    if (boardSyncMs_ > 0 && now - lastSyncSteadyMs_ < boardSyncMs_) return;
+    std::unique_lock<std::mutex> lock(syncMutex_, std::defer_lock);
+    if (boardSyncMs_ > 0) {
+        // Not due yet, or another request is reading the entries in right now: the boards
+        // as they are are recent enough, and this request does not wait.
+        if (now - lastSyncSteadyMs_.load() < boardSyncMs_ || !lock.try_lock()) return;
+        if (now - lastSyncSteadyMs_.load() < boardSyncMs_) return;
+    } else {
+        lock.lock();
+    }
     for (const auto& e : storage_.entriesAfter(syncedSeq_)) {
         boards_.apply(e, clock_->nowMs());
         syncedSeq_ = e.seq;
     }
-    lastSyncSteadyMs_ = now;
+    lastSyncSteadyMs_.store(now);
 }
 
 bool ScoreService::knownDevice(const std::string& game, const std::string& device) {

@@ -9,6 +9,7 @@
 #include "Leaderboard.h"
 #include "Storage.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -51,7 +52,7 @@ private:
 
     std::mutex syncMutex_;
     int64_t syncedSeq_ = 0;
-    int64_t lastSyncSteadyMs_ = 0;
+    std::atomic<int64_t> lastSyncSteadyMs_{0};
 };
 
 } // namespace quenvar

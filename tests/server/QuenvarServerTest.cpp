@@ -1,34 +1,34 @@
-// The HTTP front: every malformed input is answered HTTP 200 with "status": "error"
+// QuenvarServer, the HTTP front: every malformed input is answered HTTP 200 with "status": "error"
 // and writes nothing; bodies over 64 KiB are refused; answers are compact JSON.
 #include "EngineTest.h"
 
 namespace quenvar::test {
 namespace {
 
-class HttpFrontTest : public EngineTest {
+class QuenvarServerTest : public EngineTest {
 protected:
     void expectError(const std::string& path, const std::string& b) {
         const std::string text = server_->postRaw(path, b);
         EXPECT_EQ(text.rfind("{\"status\":\"error\",\"error\":\"", 0), 0u) << path << " -> " << text;
     }
 };
-QUENVAR_ENGINES(HttpFrontTest);
+QUENVAR_ENGINES(QuenvarServerTest);
 
-TEST_P(HttpFrontTest, HealthAnswersOk) {
+TEST_P(QuenvarServerTest, HealthAnswersOk) {
     auto res = server_->client().Get("/health");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_EQ(res->body, "ok");
 }
 
-TEST_P(HttpFrontTest, AnswersAreCompactJson) {
+TEST_P(QuenvarServerTest, AnswersAreCompactJson) {
     const std::string text = server_->postRaw("/Score.svc/Rest/devid", body({{"game", "quenvar"}}));
     EXPECT_EQ(text.find(' '), std::string::npos);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(text.rfind("{\"status\":\"success\",\"devid\":\"", 0), 0u) << text;
 }
 
-TEST_P(HttpFrontTest, MalformedBodiesOnEveryPath) {
+TEST_P(QuenvarServerTest, MalformedBodiesOnEveryPath) {
     const char* paths[] = {"/Score.svc/Rest/devid",    "/Score.svc/Rest/myrank",   "/Score.svc/Rest/topscores",
                            "/Score.svc/Rest/backup",   "/Score.svc/Rest/activate", "/Score.svc/Rest/restore",
                            "/users.svc/Rest/valid1",   "/users.svc/Rest/account1", "/users.svc/Rest/password1",
@@ -45,7 +45,7 @@ TEST_P(HttpFrontTest, MalformedBodiesOnEveryPath) {
     expectError("/elsewhere", "{}");
 }
 
-TEST_P(HttpFrontTest, BodiesOver64KiBAreRefused) {
+TEST_P(QuenvarServerTest, BodiesOver64KiBAreRefused) {
     const std::string device = newDevice();
     auto backupOfSize = [&](size_t total) {
         std::string b = body({{"game", "quenvar"}, {"did", device}, {"name", "Big"}, {"city", ""}, {"cont", ""},
@@ -69,7 +69,7 @@ TEST_P(HttpFrontTest, BodiesOver64KiBAreRefused) {
     EXPECT_NE(res->body.find("\"name\":\"Small\""), std::string::npos) << res->body;
 }
 
-TEST_P(HttpFrontTest, UnknownGetIsNotFound) {
+TEST_P(QuenvarServerTest, UnknownGetIsNotFound) {
     auto res = server_->client().Get("/Score.svc/Rest/devid");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 404);
