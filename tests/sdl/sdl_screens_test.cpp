@@ -1,0 +1,190 @@
+// Screenshots of the real screens drawn by the SDL backend (offscreen video driver, software
+// renderer), checked for what their layouts must show: the splash screen's pictures, the reel
+// symbols of a scripted spin in the reel windows' cells, the coin label's digits, the award
+// popup and the gamble popup.
+#include <stdlib.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "ScreenImage.h"
+#include "app/SplashScene.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/runtime/ScreenCapture.h"
+#include "engine/scene/BitmapFont.h"
+#include "engine/scene/ImageButton.h"
+#include "popup_helpers.h"
+#include "slot_GameSceneFixture.h"
+#include "symbol_palette.h"
+
+namespace {
+
+using namespace quenvar::test;
+
+class SdlScreens : public SlotScreenTest {
+protected:
+    std::unique_ptr<eng::sdl::SdlBackend> window;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        eng::sdl::WindowOptions options;
+        options.hidden = true;
+        window = std::make_unique<eng::sdl::SdlBackend>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        eng::setBackend(window.get());
+        SlotScreenTest::SetUp();
+    }
+
+    void TearDown() override {
+        SlotScreenTest::TearDown();
+        eng::BitmapFont::clearCache();  // font pages are pictures of this window's renderer
+        window.reset();
+    }
+
+    // Draws one more frame and captures it through the engine's capture request.
+    ScreenImage shoot(const std::string& name) {
+        std::filesystem::create_directories(QUENVAR_SCREENSHOT_DIR);
+        const std::string path = std::string(QUENVAR_SCREENSHOT_DIR) + "/" + name + ".png";
+        bool reported = false, succeeded = false;
+        eng::captureScreen([&](bool ok, const std::string& p) {
+            reported = true;
+            succeeded = ok && p == path;
+        }, path);
+        step.frames(1);
+        EXPECT_TRUE(reported && succeeded) << path;
+        ScreenImage image;
+        EXPECT_TRUE(image.load(path)) << path;
+        EXPECT_EQ(image.width(), 1422);
+        EXPECT_EQ(image.height(), 800);
+        return image;
+    }
+
+    static ScreenImage picture(const std::string& name) {
+        ScreenImage image;
+        const std::string path = eng::FileResolver::shared().fullPathFor(name);
+        EXPECT_TRUE(image.load(path)) << name;
+        return image;
+    }
+
+    // How well the sprite's picture shows where the node says it is (centre and scale in the world).
+    static double shownWhereItIs(const ScreenImage& shot, eng::Sprite* sprite) {
+        const eng::Size s = sprite->contentSize();
+        const eng::Vec2 centre = sprite->convertToWorldSpace({s.width / 2, s.height / 2});
+        const eng::Transform t = sprite->nodeToWorldTransform();
+        return pictureMatch(shot, picture(sprite->file()), centre.x, 800 - centre.y, std::sqrt(t.a * t.a + t.b * t.b));
+    }
+
+    static std::vector<Rgb> symbolColours() {
+        std::vector<Rgb> out;
+        for (const auto& c : quenvar::artpack::kSymbolPalette) out.push_back({c.r, c.g, c.b});
+        return out;
+    }
+};
+
+TEST_F(SdlScreens, SplashScreenShowsItsBackgroundAndTheLoadingBar) {
+    eng::Director::shared().runWithScene(SplashScene::scene());
+    step.frames(1);
+    const ScreenImage shot = shoot("splash");
+    // The background covers the whole 1422 x 800 layout; the loading bar sits with its
+    // top-left corner at (711 - 139, 565), over the background.
+    EXPECT_GT(pictureMatch(shot, picture("loadingbg.png"), 711, 400, 1.0), 0.95);
+    const ScreenImage bar = picture("loading1.png");
+    EXPECT_GT(pictureMatch(shot, bar, 572 + bar.width() / 2.0, 565 + bar.height() / 2.0, 1.0), 0.9);
+    // Not where a flipped y axis would put it.
+    EXPECT_LT(pictureMatch(shot, bar, 572 + bar.width() / 2.0, 800 - 565 - bar.height() / 2.0, 1.0), 0.5);
+}
+
+TEST_F(SdlScreens, SlotMachineAfterAWinningSpinShowsTheStopsAndTheBalance) {
+    openGame([](gameData* d) { d->score = 5000; });
+    // Targets 0, 0, 0, 5, 7: stops 11, 11, 11, 4, 6 on strips in id order.
+    randoms = {0, 0, 0, 5, 7};
+    game->button_spin(nullptr);
+    const double afterStake = state()->score;
+    finishSpin();
+    step.seconds(0.2);
+    ASSERT_FALSE(game->popupOpen);
+    ASSERT_GT(state()->score, afterStake) << "the scripted stops must win (three GEMs and three SEVENs)";
+    const ScreenImage shot = shoot("slot_after_win");
+
+    // Reel i's window starts at engine (103 + 204 i, 133); each symbol sits at the middle of
+    // the 400-wide window, rows 191 apart: bottom, middle and top at canvas y 572, 381, 190.
+    const std::array<int, 5> stops = {11, 11, 11, 4, 6};
+    const std::vector<Rgb> palette = symbolColours();
+    for (int reel = 0; reel < 5; ++reel) {
+        const int x = 303 + 204 * reel;
+        const int stop = stops[size_t(reel)];
+        EXPECT_EQ(dominantColour(shot, x, 572, 25, palette), stop) << "bottom row, reel " << reel;
+        EXPECT_EQ(dominantColour(shot, x, 381, 25, palette), (stop + 11) % 12) << "middle row, reel " << reel;
+        EXPECT_EQ(dominantColour(shot, x, 190, 25, palette), (stop + 10) % 12) << "top row, reel " << reel;
+    }
+    // Above the top row and below the bottom row the windows clip the strip: no symbol there.
+    EXPECT_EQ(dominantColour(shot, 303, 800 - 133 - 575 - 40, 10, palette), -1);
+
+    // The coin label (centre (344, 37)) shows the balance: its glyphs match the same text
+    // drawn alone by the same font at the same place, and not a different number.
+    char balance[32];
+    std::snprintf(balance, sizeof balance, "%.0f", state()->score);
+    ASSERT_EQ(game->coinLabel->string(), balance);
+    const int bx = 344 - 120, by = 37 - 30, bw = 240, bh = 60;
+    const auto onScreen = brightMask(shot, bx, by, bw, bh, 200);
+    auto drawnAlone = [&](const std::string& text) {
+        eng::Scene* scene = eng::Scene::create();
+        eng::BitmapLabel* label = eng::BitmapLabel::create(text, "fonts/font.fnt");
+        label->setPosition(344, 800 - 37);
+        label->setScale(game->coinLabel->scale());
+        label->setColor(game->coinLabel->color());
+        scene->addChild(label);
+        eng::Director::shared().replaceScene(scene);
+        step.frames(1);
+        return brightMask(shoot("coin_label_" + text), bx, by, bw, bh, 200);
+    };
+    const double same = overlap(onScreen, drawnAlone(balance));
+    const double other = overlap(onScreen, drawnAlone(std::to_string(int(state()->score) + 1111)));
+    EXPECT_GT(same, 0.8);
+    EXPECT_LT(other, same - 0.15);
+}
+
+TEST_F(SdlScreens, AwardPopupShowsItsBannerAndCollectButton) {
+    openGame();
+    ExitLayer* popup = ExitLayer::create();
+    popup->getPopUpLayer(game, 2, 1500, 10, 3);
+    presentOver(game, popup);
+    step.seconds(1.2);  // past the zoom-in
+    const ScreenImage shot = shoot("award_popup");
+    const auto banner = picturesShowing(popup, "big_win.png");
+    ASSERT_EQ(banner.size(), 1u);
+    EXPECT_GT(shownWhereItIs(shot, banner[0]), 0.8);
+    // The collect button's picture: top-left (456, 570) unscaled, drawn at scale 0.8 about its centre.
+    eng::ImageButton* collect = buttonShowing(popup, "collect_button_01.png");
+    ASSERT_NE(collect, nullptr);
+    const ScreenImage button = picture("collect_button_01.png");
+    EXPECT_GT(pictureMatch(shot, button, 456 + button.width() / 2.0, 570 + button.height() / 2.0, 0.8), 0.8);
+}
+
+TEST_F(SdlScreens, GamblePopupShowsTheOpenCardAndFourFaceDownCards) {
+    openGame([](gameData* d) { d->score = 5000; });
+    randoms = {5};  // the open card: deck position 5, the seven of spades
+    game->button_gamble(nullptr);
+    const auto popups = popupsOf(game);
+    ASSERT_EQ(popups.size(), 1u);
+    step.seconds(1.2);
+    const ScreenImage shot = shoot("gamble_popup");
+    const auto open = picturesShowing(popups[0], "videopoker/c17.png");
+    const auto buttons = buttonsIn(popups[0]);
+    int faceDown = 0;
+    for (eng::ImageButton* b : buttons) {
+        if (b->normalImage() == nullptr || b->normalImage()->file() != "videopoker/cardback1.png") continue;
+        ++faceDown;
+        EXPECT_GT(shownWhereItIs(shot, b->normalImage()), 0.8) << "face-down card " << faceDown;
+    }
+    EXPECT_EQ(faceDown, 4);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_GT(shownWhereItIs(shot, open[0]), 0.8);
+}
+
+}  // namespace
