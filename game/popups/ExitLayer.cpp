@@ -163,7 +163,8 @@ ExitLayer* ExitLayer::getGambleLayer(GraphicsBase* parent, int kind) {
         dealerValue = drawnCard->value;
     } while (dealerValue == kAceValue);
     addGraphics(x0, y, drawnCard->image->c_str())->setScale(2.0f);
-    deck->remove(drawnCard);  // the sprite keeps the picture; the card itself is not read again
+    // The open card leaves the deck, which was its only owner: keep no pointer to it.
+    deck->remove(drawnCard);
     drawnCard = nullptr;
     for (int place = 1; place < 5; ++place) {
         eng::ImageButton* back = addButton(x0 + 180.0f * static_cast<float>(place), y, "videopoker/cardback1.png",
@@ -183,7 +184,7 @@ void ExitLayer::initDeck() {
 }
 
 void ExitLayer::cardClicked(eng::Ref* sender) {
-    auto* button = static_cast<eng::ImageButton*>(sender);
+    auto* button = dynamic_cast<eng::ImageButton*>(sender);
     if (cardPicked || button == nullptr || button->tag() != 0) return;
     const float x = static_cast<float>(screenWidth / 2);
     const float y = static_cast<float>(screenHeight / 2 + 10);

@@ -33,7 +33,7 @@ public:
     eng::ImageButton* collectButton = nullptr;  // not owned
     eng::ImageButton* continueButton = nullptr; // not owned
     eng::Array* deck = nullptr;                 // owned: the cards left to draw
-    card* drawnCard = nullptr;                  // not owned: the card drawn last (in `deck` or removed)
+    card* drawnCard = nullptr;                  // not owned: the turned card (it stays in `deck`); null before a turn
 
     static ExitLayer* create();  // auto-released, or null
     bool init() override;
