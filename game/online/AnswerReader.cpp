@@ -1,6 +1,9 @@
 // Answer envelope and member readers shared by the score and account clients.
 #include "online/AnswerReader.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "engine/base/Text.h"
 #include "host/AnswerEnvelope.h"
 #include "host/LogRedaction.h"
@@ -41,19 +44,27 @@ std::string redactedEnvelope(const std::string& payload) {
     if (!doc.HasParseError() && doc.IsObject()) {
         return makeAnswerEnvelope(redactSecrets(stringMember(doc, "data")), stringMember(doc, "command"));
     }
-    // A cut envelope: its answer is still inside one (unterminated) JSON string, with its
-    // quotes escaped. Read it with plain quotes so the masking finds the member names.
-    std::string plain;
-    plain.reserve(payload.size());
-    for (size_t i = 0; i < payload.size(); ++i) {
-        if (payload[i] == '\\' && i + 1 < payload.size() && payload[i + 1] == '"') {
-            plain += '"';
-            ++i;
+    // A cut envelope: the answer is the unterminated JSON string after {"data":". Read it back
+    // to plain text, mask it, and write it escaped again (still without its end).
+    const std::string head = "{\"data\":\"";
+    if (payload.compare(0, head.size(), head) != 0) return redactSecrets(payload);
+    std::string inner;
+    for (size_t i = head.size(); i < payload.size(); ++i) {
+        const char c = payload[i];
+        if (c == '"') break;
+        if (c == '\\' && i + 1 < payload.size()) {
+            const char e = payload[++i];
+            inner += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'b' ? '\b' : e == 'f' ? '\f' : e;
         } else {
-            plain += payload[i];
+            inner += c;
         }
     }
-    return redactSecrets(plain);
+    const std::string masked = redactSecrets(inner);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(masked.data(), static_cast<rapidjson::SizeType>(masked.size()));
+    const std::string quoted(buffer.GetString(), buffer.GetSize());
+    return "{\"data\":" + quoted.substr(0, quoted.size() - 1);
 }
 
 }  // namespace answer

@@ -277,7 +277,10 @@ void LeaderboardScene::handleDevKey(bool ok, const rapidjson::Value& ans) {
             stopListening("httpresponse");
             stopListening("enabledisbalelead");
         } else {
-            showMessage(listStatusLabel, eng::colors::red, "Error in registering app");
+            // The key is asked for by the submit screen, where no list label exists yet: the
+            // message goes where the player can see it (as the connection error does).
+            showMessage(listStatusLabel ? listStatusLabel : submitStatusLabel, eng::colors::red,
+                        "Error in registering app");
         }
         return;
     }

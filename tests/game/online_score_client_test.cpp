@@ -1,0 +1,353 @@
+// The score service client: every answer in background (quiet) and screen instances, two
+// listeners handling one answer, the backup payload at single precision, restore applying and
+// refusing, list answers appending to the shared rows, and the key never reaching the log.
+#include <string>
+#include <vector>
+
+#include "online/base64.h"
+#include "online/score.h"
+#include "online_Fixture.h"
+
+namespace quenvar::test {
+namespace {
+
+using ScoreClient = OnlineTest;
+
+std::string encoded(const std::string& plain) {
+    return base64::base64_encode(plain.data(), static_cast<unsigned>(plain.size()));
+}
+
+TEST_F(ScoreClient, QuietDeviceKeyAnswerStoresSavesStopsAndSendsAnEmptyBackup) {
+    state()->score = 500;
+    LeaderboardScene* client = backgroundClient();
+    client->getUniqueKey();
+    EXPECT_TRUE(client->quietMode);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/Score.svc/Rest/devid");
+    EXPECT_EQ(requests[0].body, R"({"game":"quenvar"})");
+
+    answer("devkey", R"({"status":"success","devid":"0123abcd"})");
+    EXPECT_EQ(state()->devid, "0123abcd");
+    EXPECT_EQ(eng::SettingsStore::shared().getString("devid"), "0123abcd");
+    ASSERT_EQ(requests.size(), 2u) << ::testing::PrintToString(commands());
+    EXPECT_EQ(requests[1].command, "backup");
+    EXPECT_EQ(requests[1].path, "/Score.svc/Rest/backup");
+    EXPECT_EQ(requests[1].body,
+              R"({"game":"quenvar","did":"0123abcd","name":"","city":"","cont":"","data":"","scr":500.0})");
+
+    // It has stopped listening: a second key is not taken.
+    answer("devkey", R"({"status":"success","devid":"other"})");
+    EXPECT_EQ(state()->devid, "0123abcd");
+    EXPECT_EQ(requests.size(), 2u);
+    // The key never reaches the log, not in the answer lines either.
+    EXPECT_TRUE(logs.contains("devkey: ***"));
+    for (const std::string& line : logs.lines) EXPECT_EQ(line.find("0123abcd"), std::string::npos) << line;
+
+    // With a key stored there is nothing to ask.
+    client->getUniqueKey();
+    EXPECT_EQ(requests.size(), 2u);
+}
+
+TEST_F(ScoreClient, FailedDeviceKeyStopsAQuietClient) {
+    LeaderboardScene* client = backgroundClient();
+    client->getUniqueKey();
+    answer("devkey", R"({"status":"Success","devid":"x"})");  // capital S: a failure
+    EXPECT_EQ(state()->devid, "");
+    answer("devkey", R"({"status":"success","devid":"late"})");
+    EXPECT_EQ(state()->devid, "");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"devkey"}));
+}
+
+TEST_F(ScoreClient, TwoListeningClientsBothHandleOneAnswer) {
+    LeaderboardScene* splash = backgroundClient(3);
+    LeaderboardScene* game = backgroundClient(-1);
+    splash->getUniqueKey();
+    game->getUniqueKey();
+    answer("devkey", R"({"status":"success","devid":"k1"})");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"devkey", "devkey", "backup", "backup"}));
+    EXPECT_EQ(requests[2].member("data"), "");
+    EXPECT_EQ(requests[3].member("did"), "k1");
+    answer("devkey", R"({"status":"success","devid":"k2"})");
+    EXPECT_EQ(state()->devid, "k1");
+    EXPECT_EQ(requests.size(), 4u);
+}
+
+TEST_F(ScoreClient, RankAnswersInAQuietClient) {
+    struct Case {
+        const char* data;
+        bool posts;          // "rankupdate" and a backup follow
+        bool keepsListening;
+    };
+    const Case cases[] = {
+        {R"({"status":"success","rank":"3/10"})", true, false},
+        {R"({"status":"success","rank":""})", false, false},
+        {R"({"status":"success"})", false, false},
+        {R"({"status":"Success","rank":"3/10"})", false, true},
+        {R"({"status":"error","error":"unknown device"})", false, true},
+        {"not json", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        gameData::destroyForTests();
+        state()->devid = "dev";
+        state()->score = 750;
+        state()->games = 12;
+        requests.clear();
+        posts.clear();
+        LeaderboardScene* client = backgroundClient(-1);
+        client->getMyLeaderboardRank();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].path, "/Score.svc/Rest/myrank");
+        EXPECT_EQ(requests[0].body, R"({"game":"quenvar","devID":"dev","asc":0,"ahead":2,"report":"all"})");
+        answer("myrank", c.data);
+        if (c.posts) {
+            EXPECT_EQ(postsNamed("rankupdate"), (std::vector<Post>{{"rankupdate", "3/10"}}));
+            ASSERT_EQ(requests.size(), 2u);
+            EXPECT_EQ(requests[1].body,
+                      R"({"game":"quenvar","did":"dev","name":"","city":"","cont":"","data":")" +
+                          encoded(R"({"score":750.0,"gamecount":12.0,"sound":"1"})") + R"(","scr":750.0})");
+        } else {
+            EXPECT_TRUE(postsNamed("rankupdate").empty());
+            EXPECT_EQ(requests.size(), 1u);
+        }
+        // A listening client answers a later good rank with a backup; a stopped one does not.
+        const size_t before = requests.size();
+        answer("myrank", R"({"status":"success","rank":"1/1"})");
+        EXPECT_EQ(requests.size(), before + (c.keepsListening ? 1 : 0));
+        // Listening again at the next refresh.
+        client->getMyLeaderboardRank();
+        answer("myrank", R"({"status":"success","rank":"2/2"})");
+        EXPECT_EQ(requests.back().command, "backup");
+        for (LeaderboardScene* k : keep) k->release();
+        keep.clear();
+    }
+}
+
+TEST_F(ScoreClient, BackupAboveTwoToThe24IsSinglePrecision) {
+    state()->devid = "dev";
+    state()->score = 16777217;
+    state()->games = 3;
+    backgroundClient()->getMyLeaderboardRank();
+    answer("myrank", R"({"status":"success","rank":"1/1"})");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].body.find(R"("scr":16777216.0})"), std::string::npos) << requests[1].body;
+    EXPECT_EQ(base64::base64_decode(requests[1].member("data")), R"({"score":16777216.0,"gamecount":3.0,"sound":"1"})");
+}
+
+TEST_F(ScoreClient, QuietClientLeavesScreenAnswersAlone) {
+    state()->devid = "dev";
+    state()->score = 100;
+    state()->pid = "p1";
+    LeaderboardScene* client = backgroundClient();
+    client->getMyLeaderboardRank();
+    requests.clear();
+    answer("backup", R"({"status":"success"})");
+    answer("activate", R"({"status":"success"})");
+    answer("restore", R"({"status":"success","backup":")" + encoded(R"({"score":9.0})") + "\"}");
+    answer("topscores", R"({"status":"success","rank":"1/1","list":[{"name":"a","scr":"5"}]})");
+    answer("profile", R"({"status":"success","name":"N","city":"C","cont":"K"})");
+    answer("", "");
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(state()->score, 100);
+    EXPECT_EQ(state()->name, "");
+    EXPECT_TRUE(postsNamed("updateinventory").empty());
+}
+
+// ---- a screen-building instance ----
+
+TEST_F(ScoreClient, ScreenAnswerMessages) {
+    state()->devid = "dev";
+    state()->pid = "p1";
+    LeaderboardScene* board = openLeaderboard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(board->submitStatusLabel, nullptr);
+    struct Case {
+        const char* command;
+        std::string data;
+        eng::Color3B colour;
+        const char* text;
+        const char* follows;  // the request sent next, "" for none
+    };
+    const std::string cut = std::string(102399, 'x');
+    const Case cases[] = {
+        {"backup", R"({"status":"success"})", eng::colors::green, "Score updated Successfully!", "activate"},
+        {"backup", R"({"status":"fail"})", eng::colors::red, "Error!", ""},
+        {"activate", R"({"status":"success"})", eng::colors::green, "Score backedup Successfully!", ""},
+        {"activate", R"({"status":"Success"})", eng::colors::red, "Error!", ""},
+        {"restore", R"({"status":"error"})", eng::colors::red, "Error!", ""},
+        {"restore", "[]", eng::colors::red, "Error!", ""},
+        {"profile", R"({"status":"error"})", eng::colors::red, "Error! while retrieving profile", ""},
+        {"profile", R"({"status":"success","name":"Ann","city":"Oslo","cont":"Norway"})", eng::colors::green,
+         "Successfully fetched profile data!", ""},
+        {"devkey", R"({"status":"error"})", eng::colors::red, "Error in registering app", ""},
+        {"backup", "", eng::colors::red, "Error! unable to connect", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.data);
+        board->submitStatusLabel->setString("");
+        board->submitStatusLabel->setColor(eng::colors::white);
+        requests.clear();
+        answer(c.command, c.data);
+        EXPECT_EQ(board->submitStatusLabel->string(), c.text);
+        EXPECT_EQ(board->submitStatusLabel->color(), c.colour);
+        if (*c.follows) {
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].command, c.follows);
+            EXPECT_EQ(requests[0].body, R"({"game":"quenvar","did":"dev","pid":"p1"})");
+        } else {
+            EXPECT_TRUE(requests.empty());
+        }
+    }
+    // The profile answer stored the fields and filled the boxes.
+    EXPECT_EQ(state()->name, "Ann");
+    EXPECT_EQ(state()->city, "Oslo");
+    EXPECT_EQ(state()->country, "Norway");
+    EXPECT_EQ(eng::SettingsStore::shared().getString("country"), "Norway");
+    EXPECT_EQ(board->nameBox->text(), "Ann");
+    EXPECT_EQ(board->countryBox->text(), "Norway");
+
+    // A payload cut at the buffer does not parse: the connection message.
+    board->submitStatusLabel->setString("");
+    eng::NotificationCenter::shared().post("httpresponse", eng::Text::createWithString("{\"data\":\"{\\\"status" + cut));
+    EXPECT_EQ(board->submitStatusLabel->string(), "Error! unable to connect");
+}
+
+TEST_F(ScoreClient, SubmitScreenWithoutKeyAsksForOneAndEnablesItsButtons) {
+    LeaderboardScene* board = openLeaderboard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->postButton->isEnabled());
+    EXPECT_FALSE(board->backupButton->isEnabled());
+    EXPECT_EQ(commands(), (std::vector<std::string>{"devkey"}));
+    EXPECT_FALSE(board->quietMode);
+    answer("devkey", R"({"status":"success","devid":"k9"})");
+    EXPECT_TRUE(board->postButton->isEnabled());
+    EXPECT_TRUE(board->backupButton->isEnabled());
+    EXPECT_EQ(state()->devid, "k9");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"devkey"}));  // no backup from a screen instance
+    // Still listening: a list answer arrives later.
+    board->todayCallback(nullptr);
+    answer("topscores", R"({"status":"success","rank":"","list":[]})");
+    EXPECT_EQ(board->listStatusLabel->string(), "");
+}
+
+TEST_F(ScoreClient, TopScoresAppendToTheSharedList) {
+    state()->devid = "dev";
+    LeaderboardScene* board = openLeaderboard();
+    board->todayCallback(nullptr);
+    ASSERT_NE(board->scoreList, nullptr);
+    EXPECT_EQ(board->listStatusLabel->string(), "Loading info...");
+    std::string ten = R"({"status":"success","rank":"","list":[)";
+    for (int i = 0; i < 10; ++i) ten += std::string(i ? "," : "") + R"({"name":"n","pid":"p","city":"c","cont":"k","scr":"10"})";
+    ten += "]}";
+    answer("topscores", ten);
+    EXPECT_EQ(board->scoreList->count(), 10u);
+    EXPECT_EQ(board->myRankLabel->string(), "MY RANK: ");  // an empty rank leaves it
+    answer("topscores", R"({"status":"success","rank":"12/13","list":[)"
+                        R"({"name":"Ann","pid":"p1","city":"Oslo","cont":"Norway","scr":"1500"},)"
+                        R"({"name":"NoPid","city":"","cont":"","scr":"77.9abc"},)"
+                        R"({"name":"NoScore","pid":"p3"}]})");
+    ASSERT_EQ(board->scoreList->count(), 13u);
+    const auto* ann = board->scoreList->at<score>(10);
+    EXPECT_EQ(ann->name, "Ann");
+    EXPECT_EQ(ann->pid, "p1");
+    EXPECT_EQ(ann->city, "Oslo");
+    EXPECT_EQ(ann->country, "Norway");
+    EXPECT_EQ(ann->points, 1500.0f);
+    EXPECT_EQ(board->scoreList->at<score>(11)->pid, "");
+    EXPECT_FLOAT_EQ(board->scoreList->at<score>(11)->points, 77.9f);
+    EXPECT_EQ(board->scoreList->at<score>(12)->points, 0.0f);
+    EXPECT_EQ(board->myRankLabel->string(), "MY RANK: 12/13");
+    EXPECT_EQ(board->listStatusLabel->string(), "");
+    EXPECT_EQ(board->scoreTable->cellAtIndex(0) != nullptr, true);
+
+    answer("topscores", R"({"status":"failed"})");
+    EXPECT_EQ(board->listStatusLabel->string(), "Error! while retrieving list");
+    EXPECT_EQ(board->listStatusLabel->color(), eng::colors::red);
+    answer("topscores", "");
+    EXPECT_EQ(board->listStatusLabel->string(), "Error! unable to connect");
+}
+
+TEST_F(ScoreClient, RestoreAppliesABackup) {
+    state()->devid = "dev";
+    state()->pid = "p1";
+    state()->score = 10;
+    state()->sound = true;
+    LeaderboardScene* board = openLeaderboard();
+    board->restoreCallback(nullptr);
+    EXPECT_EQ(requests.back().command, "restore");
+    EXPECT_EQ(requests.back().body, R"({"game":"quenvar","pid":"p1"})");
+    answer("restore", R"({"status":"success","backup":")" + encoded(R"({"score":1234.0,"gamecount":7.9,"sound":"0"})") +
+                          "\"}");
+    EXPECT_EQ(state()->score, 1234);
+    EXPECT_EQ(state()->games, 7);
+    EXPECT_FALSE(state()->sound);
+    EXPECT_EQ(eng::SettingsStore::shared().getDouble("score"), 1234);
+    EXPECT_EQ(postsNamed("updateinventory"), (std::vector<Post>{{"updateinventory", "1234"}}));
+    EXPECT_EQ(board->submitStatusLabel->string(), "Score restored Successfully!");
+    EXPECT_EQ(board->submitStatusLabel->color(), eng::colors::green);
+
+    // Only "score" is needed: the game count reads 0 and the sound stays on.
+    answer("restore", R"({"status":"success","backup":")" + encoded(R"({"score":5.5})") + "\"}");
+    EXPECT_EQ(state()->score, 5.5);
+    EXPECT_EQ(state()->games, 0);
+    EXPECT_TRUE(state()->sound);
+}
+
+TEST_F(ScoreClient, RestoreRefusesABackupItCannotRead) {
+    state()->devid = "dev";
+    state()->pid = "p1";
+    state()->score = 321;
+    state()->games = 4;
+    LeaderboardScene* board = openLeaderboard();
+    const std::vector<std::string> bad = {encoded("not json"), encoded(R"({"gamecount":3.0,"sound":"0"})"),
+                                          encoded("[1,2]"), encoded(R"({"score":"12"})"), "", "%%%"};
+    for (const std::string& backup : bad) {
+        SCOPED_TRACE(backup);
+        board->submitStatusLabel->setString("");
+        answer("restore", R"({"status":"success","backup":")" + backup + "\"}");
+        EXPECT_EQ(state()->score, 321);
+        EXPECT_EQ(state()->games, 4);
+        EXPECT_EQ(board->submitStatusLabel->string(), "Error!");
+        EXPECT_EQ(board->submitStatusLabel->color(), eng::colors::red);
+    }
+    EXPECT_TRUE(postsNamed("updateinventory").empty());
+}
+
+TEST_F(ScoreClient, OpenScreenAlsoHandlesTheGameScreensRankAnswer) {
+    state()->devid = "dev";
+    state()->pid = "p1";
+    LeaderboardScene* background = backgroundClient(-1);
+    LeaderboardScene* board = openLeaderboard();
+    background->getMyLeaderboardRank();
+    requests.clear();
+    answer("myrank", R"({"status":"success","rank":"4/9"})");
+    EXPECT_EQ(postsNamed("rankupdate").size(), 2u);  // one per listening instance
+    EXPECT_EQ(commands(), (std::vector<std::string>{"backup", "backup"}));
+    requests.clear();
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(board->submitStatusLabel->string(), "Score updated Successfully!");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"activate"}));
+    answer("activate", R"({"status":"success"})");
+    EXPECT_EQ(board->submitStatusLabel->string(), "Score backedup Successfully!");
+}
+
+TEST_F(ScoreClient, PostScoreSendsTheShownScoreAndTheCurrentPayload) {
+    state()->devid = "dev";
+    state()->score = 500;
+    state()->games = 2;
+    LeaderboardScene* board = openLeaderboard();
+    state()->score = 800;  // play went on under the screen
+    board->nameBox->setText("Ann");
+    board->cityBox->setText("Oslo");
+    board->countryBox->setText("Norway");
+    requests.clear();
+    ASSERT_TRUE(press(board, "Post Score"));
+    EXPECT_EQ(state()->name, "Ann");
+    EXPECT_EQ(eng::SettingsStore::shared().getString("city"), "Oslo");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, R"({"game":"quenvar","did":"dev","name":"Ann","city":"Oslo","cont":"Norway","data":")" +
+                                    encoded(R"({"score":800.0,"gamecount":2.0,"sound":"1"})") + R"(","scr":500.0})");
+}
+
+}  // namespace
+}  // namespace quenvar::test
