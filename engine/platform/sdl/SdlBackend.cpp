@@ -19,6 +19,10 @@ namespace eng::sdl {
 SdlBackend::SdlBackend(const WindowOptions& options) {
     // Stretching the canvas over a bigger window looks better filtered than blocky.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // With the software renderer the window's pixels go straight to its framebuffer; SDL would
+    // otherwise hand them to a GL texture first (under the offscreen driver: a software GL).
+    const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
+    if (driver && SDL_strcasecmp(driver, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("cannot start SDL video: ") + SDL_GetError();
         return;
@@ -37,6 +41,8 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
         error_ = std::string("cannot create a renderer: ") + SDL_GetError();
         return;
     }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (!createCanvas()) return;
     text_ = std::make_unique<TextCache>(renderer_);
 }
@@ -47,6 +53,7 @@ SdlBackend::~SdlBackend() {
     if (!pictures_.empty()) log("sdl: %zu pictures still in use when the window closed", pictures_.size());
     for (SDL_Texture* t : pictures_) SDL_DestroyTexture(t);
     pictures_.clear();
+    opaque_.clear();
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -68,6 +75,7 @@ bool SdlBackend::createCanvas() {
         error_ = std::string("cannot create the frame canvas: ") + SDL_GetError();
         return false;
     }
+    if (software_) SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
     return true;
 }
 
@@ -84,20 +92,40 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
     if (!surface) return false;  // the texture cache logs the missing picture
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     pixelSize = Size(float(surface->w), float(surface->h));
+    bool opaque = isOpaque(surface);
     SDL_FreeSurface(surface);
     if (!texture) {
         log("sdl: cannot upload %s: %s", fullPath.c_str(), SDL_GetError());
         return false;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    if (software_) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);  // filtering costs too much there
     pictures_.insert(texture);
+    if (opaque) opaque_.insert(texture);
     handle = texture;
     return true;
 }
 
 void SdlBackend::releasePicture(void* handle) {
     auto* texture = static_cast<SDL_Texture*>(handle);
+    opaque_.erase(texture);
     if (pictures_.erase(texture) > 0) SDL_DestroyTexture(texture);
+}
+
+// A picture without transparent pixels can be copied instead of blended (JPEG backgrounds,
+// full-screen panels): several times faster with the software renderer.
+bool SdlBackend::isOpaque(SDL_Surface* surface) {
+    if (!surface->format->Amask) return !SDL_HasColorKey(surface);  // a colour key marks transparent pixels
+    if (SDL_MUSTLOCK(surface)) return false;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                          size_t(y) * size_t(surface->pitch));
+        for (int x = 0; x < surface->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) return false;
+    }
+    return true;
 }
 
 void SdlBackend::beginFrame() {

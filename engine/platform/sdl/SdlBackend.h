@@ -25,6 +25,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace eng::sdl {
 
@@ -75,6 +76,7 @@ public:
 
 private:
     bool createCanvas();
+    static bool isOpaque(SDL_Surface* surface);
     void applyClip();
     // Draws `texture` (or a flat colour when null) onto the four canvas-space corners.
     void drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&corners)[4], Color3B color,
@@ -86,6 +88,8 @@ private:
     SDL_Texture* canvas_ = nullptr;  // design-size render target
     Size design_{1422, 800};
     std::unordered_set<SDL_Texture*> pictures_;  // alive picture textures, freed with the renderer
+    std::unordered_set<SDL_Texture*> opaque_;    // those without a transparent pixel
+    bool software_ = false;                      // the renderer draws on the CPU
     std::vector<Rect> clips_;                   // canvas-space clip stack (already intersected)
     std::unique_ptr<TextCache> text_;
     size_t quads_ = 0;

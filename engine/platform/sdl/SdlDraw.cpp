@@ -59,6 +59,8 @@ void SdlBackend::drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (
     if (texture) {
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, opacity);
+        bool copy = opacity == 255 && opaque_.count(texture) > 0;
+        SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, opacity);
