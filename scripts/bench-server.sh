@@ -35,9 +35,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-as_pg_user() {
-  if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; else "$@"; fi
-}
+# PostgreSQL refuses to run as root: as root, its programs run as the user nobody.
+as_pg_user=()
+[ "$(id -u)" -eq 0 ] && as_pg_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 
 start_postgres() {
   local bin
@@ -46,8 +46,9 @@ start_postgres() {
   mkdir -p "$work/pg"
   [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$work/pg"
   chmod 755 "$work"
-  LC_ALL=C as_pg_user "$bin/initdb" -D "$work/pg/data" -U postgres -A trust -E UTF8 --locale=C >"$work/pg.log" 2>&1
-  LC_ALL=C as_pg_user "$bin/postgres" -D "$work/pg/data" -k "$work/pg" -c listen_addresses= \
+  LC_ALL=C "${as_pg_user[@]}" "$bin/initdb" -D "$work/pg/data" -U postgres -A trust -E UTF8 --locale=C >"$work/pg.log" 2>&1
+  # setpriv execs postgres, so $! is the server itself and a signal reaches it.
+  LC_ALL=C "${as_pg_user[@]}" "$bin/postgres" -D "$work/pg/data" -k "$work/pg" -c listen_addresses= \
     -c max_connections=200 -c shared_buffers=256MB >>"$work/pg.log" 2>&1 &
   pg_pid=$!
   for _ in $(seq 100); do
