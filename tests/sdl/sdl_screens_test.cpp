@@ -132,19 +132,24 @@ TEST_F(SdlScreens, SlotMachineAfterAWinningSpinShowsTheStopsAndTheBalance) {
     ASSERT_EQ(game->coinLabel->string(), balance);
     const int bx = 344 - 120, by = 37 - 30, bw = 240, bh = 60;
     const auto onScreen = brightMask(shot, bx, by, bw, bh, 200);
+    const float labelScale = game->coinLabel->scale();
+    const eng::Color3B labelColour = game->coinLabel->color();
+    const int score = int(state()->score);
+    // (Drawing alone replaces the game screen: nothing of it is used below this line.)
     auto drawnAlone = [&](const std::string& text) {
         eng::Scene* scene = eng::Scene::create();
         eng::BitmapLabel* label = eng::BitmapLabel::create(text, "fonts/font.fnt");
         label->setPosition(344, 800 - 37);
-        label->setScale(game->coinLabel->scale());
-        label->setColor(game->coinLabel->color());
+        label->setScale(labelScale);
+        label->setColor(labelColour);
         scene->addChild(label);
         eng::Director::shared().replaceScene(scene);
         step.frames(1);
         return brightMask(shoot("coin_label_" + text), bx, by, bw, bh, 200);
     };
+    game = nullptr;
     const double same = overlap(onScreen, drawnAlone(balance));
-    const double other = overlap(onScreen, drawnAlone(std::to_string(int(state()->score) + 1111)));
+    const double other = overlap(onScreen, drawnAlone(std::to_string(score + 1111)));
     EXPECT_GT(same, 0.8);
     EXPECT_LT(other, same - 0.15);
 }
