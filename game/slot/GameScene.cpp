@@ -353,13 +353,6 @@ bool GameScene::spinReels() {
     // A paid spin needs the whole stake: the balance never goes below zero through a spin.
     if (paid && gameState->score < stake()) {
         showMessageBubble(kW / 2, kH / 2, "Not enough coins", labelSize(0.8), 100);
-        if (autoSpinsLeft > 0) {
-            endAutoSpin();
-            // Free spins won during the auto spin still get played.
-            if (freeSpinMode && freeSpinsLeft > 0) {
-                schedule([this](float dt) { startFreeSpin(dt); }, 3.0f, eng::Node::kRepeatForever, 3.0f, kFreeSpinKey);
-            }
-        }
         return false;
     }
 
@@ -726,7 +719,15 @@ void GameScene::startAutoSpin(float /*dt*/) {
     if (autoSpinsLeft > 0) {
         --autoSpinsLeft;
         autoSpinLabel->setString(format("%d", autoSpinsLeft));
-        if (!spinReels()) return;  // refused: auto spin has already been ended
+        if (!spinReels()) {
+            // Refused for want of coins (the last spin of the run too): auto spin ends as it
+            // does after its last spin, and free spins won during it still get played.
+            endAutoSpin();
+            if (freeSpinMode && freeSpinsLeft > 0) {
+                schedule([this](float dt) { startFreeSpin(dt); }, 3.0f, eng::Node::kRepeatForever, 3.0f, kFreeSpinKey);
+            }
+            return;
+        }
         if (autoSpinsLeft > 0) return;
     }
     endAutoSpin();

@@ -5,6 +5,7 @@
 #include <array>
 #include <numeric>
 
+#include "online/OnlineRequest.h"
 #include "popups/ExitLayer.h"
 #include "slot/shapeItem.h"
 #include "slot/winCount.h"
@@ -15,7 +16,22 @@ namespace {
 
 using quenvar::test::SlotScreenTest;
 
-class SlotEvaluation : public SlotScreenTest {};
+class SlotEvaluation : public SlotScreenTest {
+protected:
+    // Gamble popups on the screen (the gamble is the popup with a deck of cards).
+    int gamblesShown() const {
+        int n = 0;
+        for (eng::Node* child : game->children()) {
+            auto* popup = dynamic_cast<ExitLayer*>(child);
+            n += popup != nullptr && popup->deck != nullptr ? 1 : 0;
+        }
+        return n;
+    }
+    void TearDown() override {
+        OnlineRequest::setListener({});
+        SlotScreenTest::TearDown();
+    }
+};
 
 std::array<int, 12> inOrder() {
     std::array<int, 12> ids{};
@@ -226,6 +242,78 @@ TEST_F(SlotEvaluation, GambleIsOfferedAtItsSpinCountsAndWaitsThroughFreeSpins) {
         EXPECT_EQ(count(effects, "sfx/sound1.mp3"), c.offered ? 1 : 0) << c.counter;
         EXPECT_EQ(game->gamblePending, c.pendingAfter) << c.counter;
     }
+}
+
+TEST_F(SlotEvaluation, AGambleOfferThatFindsAPopupOpenIsDropped) {
+    openGame();
+    setStops({11, 11, 11, 11, 11});
+    game->spinCounter = 11;
+    game->popupOpen = true;
+    game->determinWin();
+    EXPECT_EQ(count(effects, "sfx/sound1.mp3"), 1);
+    EXPECT_EQ(gamblesShown(), 0);
+    EXPECT_FALSE(game->gamblePending);
+    game->popupOpen = false;
+    game->spinCounter = 12;
+    game->determinWin();
+    EXPECT_EQ(gamblesShown(), 0);
+    game->spinCounter = 32;
+    game->determinWin();
+    EXPECT_EQ(gamblesShown(), 1);
+    EXPECT_TRUE(game->popupOpen);
+}
+
+TEST_F(SlotEvaluation, TheTenthSpinsGambleWaitsForTheLastFreeSpin) {
+    openGame();
+    game->freeSpinsLeft = game->freeSpinPlan.add({2, 2});
+    game->freeSpinMode = true;
+    game->spinCounter = 10;
+    ASSERT_TRUE(game->spinReels());  // counter 11, one free spin left
+    finishSpin();
+    game->unschedule("startFreeSpin");
+    EXPECT_TRUE(game->gamblePending);
+    EXPECT_EQ(count(effects, "sfx/sound1.mp3"), 0);
+    EXPECT_EQ(gamblesShown(), 0);
+    ASSERT_TRUE(game->spinReels());  // the last free spin ends the free-spin mode as it starts
+    EXPECT_FALSE(game->freeSpinMode);
+    finishSpin();
+    EXPECT_FALSE(game->gamblePending);
+    EXPECT_EQ(count(effects, "sfx/sound1.mp3"), 1);
+    EXPECT_EQ(gamblesShown(), 1);
+}
+
+TEST_F(SlotEvaluation, RankIsAskedEveryFortyFifthSpinWhenAKeyIsStored) {
+    openGame([](gameData* d) { d->score = 100000; });
+    std::vector<std::string> bodies;
+    OnlineRequest::setListener([&bodies](const std::string& command, const std::string& path, const std::string& body) {
+        if (command == "myrank" && path == "/Score.svc/Rest/myrank") bodies.push_back(body);
+    });
+    setStops({11, 11, 11, 11, 11});
+    struct Case { int counter; const char* devid; bool asked; };
+    const Case cases[] = {
+        {44, "dev-7", false}, {45, "dev-7", true}, {46, "dev-7", false},
+        {90, "dev-7", true},  {135, "dev-7", true}, {45, "", false},
+    };
+    for (const Case& c : cases) {
+        bodies.clear();
+        game->popupOpen = false;
+        game->spinCounter = c.counter;
+        state()->devid = c.devid;
+        game->determinWin();
+        ASSERT_EQ(bodies.size(), c.asked ? 1u : 0u) << c.counter << " " << c.devid;
+        if (c.asked) {
+            EXPECT_NE(bodies[0].find("\"devID\":\"dev-7\""), std::string::npos) << bodies[0];
+        }
+    }
+    // Through a real spin: the 44th spin of a run brings the counter to 45.
+    bodies.clear();
+    state()->devid = "dev-7";
+    game->popupOpen = false;
+    game->spinCounter = 44;
+    ASSERT_TRUE(game->spinReels());
+    EXPECT_TRUE(bodies.empty());  // asked after the evaluation, not as the spin starts
+    finishSpin();
+    EXPECT_EQ(bodies.size(), 1u);
 }
 
 }  // namespace

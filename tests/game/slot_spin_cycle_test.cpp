@@ -154,6 +154,39 @@ TEST_F(SlotSpinCycle, AutoSpinEndsWhenTheBalanceRunsShort) {
     EXPECT_EQ(state()->games, 0);
 }
 
+TEST_F(SlotSpinCycle, AutoSpinEndsWhenItsLastSpinIsRefused) {
+    openGame([](gameData* d) { d->score = 100000; });
+    game->autoSpin(5);
+    for (int frame = 0; frame < 60 * 30 && state()->games < 4; ++frame) step.frames(1);
+    finishSpin();
+    ASSERT_EQ(game->autoSpinsLeft, 1);
+    state()->score = 19;
+    step.seconds(3.1);
+    EXPECT_EQ(state()->games, 4);
+    EXPECT_EQ(state()->score, 19);
+    EXPECT_EQ(game->autoSpinsLeft, 0);
+    EXPECT_FALSE(game->autoSpinLabel->isVisible());
+    EXPECT_EQ(count(effects, "sfx/notify.mp3"), 1);
+    EXPECT_TRUE(showsText("Not enough coins"));
+    step.seconds(5);
+    EXPECT_EQ(count(effects, "sfx/notify.mp3"), 1);
+}
+
+TEST_F(SlotSpinCycle, FreeSpinsWonDuringARefusedAutoSpinStillGetPlayed) {
+    openGame([](gameData* d) { d->score = 19; });
+    game->autoSpin(5);
+    game->freeSpinsLeft = game->freeSpinPlan.add({5, 2});
+    game->startFreeSpins();  // collected during the auto spin: no display, no timer
+    ASSERT_TRUE(game->freeSpinMode);
+    step.seconds(2.1);  // the first auto spin is refused
+    EXPECT_EQ(game->autoSpinsLeft, 0);
+    EXPECT_EQ(state()->games, 0);
+    step.seconds(3.0);
+    EXPECT_EQ(state()->games, 1);
+    EXPECT_EQ(game->freeSpinsLeft, 4);
+    EXPECT_EQ(state()->score, 19);
+}
+
 TEST_F(SlotSpinCycle, FreeSpinsCostNothingEvenWithAnEmptyPurse) {
     openGame([](gameData* d) { d->score = 0; });
     game->freeSpinsLeft = game->freeSpinPlan.add({5, 2});
