@@ -199,7 +199,9 @@ std::optional<ServerConfig> ServerConfig::load(int argc, char** argv, std::strin
         auto file = readFile(configFile, error);
         if (!file || !config.apply(*file, error, warnings)) return std::nullopt;
     }
-    if (!config.apply(fromEnvironment(), error, warnings) || !config.apply(flags, error, warnings) ||
+    // Other programs read QUENVAR_* variables too (the desktop host's QUENVAR_SERVER):
+    // unknown names in the environment are not worth a warning.
+    if (!config.apply(fromEnvironment(), error, nullptr) || !config.apply(flags, error, warnings) ||
         !config.finish(error))
         return std::nullopt;
     return config;

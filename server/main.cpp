@@ -6,10 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <thread>
 
 int main(int argc, char** argv) {
     using namespace quenvar;
+    // The database, its folder and the outbox hold personal data: for this user only.
+    umask(077);
     std::string error;
     std::vector<std::string> warnings;
     auto config = ServerConfig::load(argc, argv, &error, &warnings);
