@@ -80,6 +80,37 @@ TEST_F(AppLifecycle, LaunchSetsUpTheViewAndAsksTheHostBeforeTheStateExists) {
     EXPECT_STREQ(runningScreen(), "CrossAds");  // consent "" and no app-open ad
 }
 
+TEST_F(AppLifecycle, WithoutAdsTheConsentIsNotAskedAndTheSplashLeadsToTheGame) {
+    struct Case {
+        bool adSupported;
+        int hostCalls;  // getFileDir, isAppOpenAdEnabled [, QueryConsent]
+        const char* first;
+    };
+    for (const Case& c : {Case{true, 3, "CrossAds"}, Case{false, 2, "SplashScene"}}) {
+        SCOPED_TRACE(c.adSupported);
+        eng::SettingsStore::shared().setString("devid", "K1");  // no key request to count
+        logs.lines.clear();
+        gameData::bAdSupported = c.adSupported;
+        GameApp app;
+        app.applicationDidFinishLaunching();
+        gameData::bAdSupported = true;
+        step.frames(1);
+        EXPECT_EQ(std::count_if(logs.lines.begin(), logs.lines.end(),
+                                [](const std::string& l) { return l.find("Failed to get JNIEnv.") != std::string::npos; }),
+                  c.hostCalls);
+        EXPECT_STREQ(runningScreen(), c.first);
+        if (!c.adSupported) {
+            // The app-open ad is off (no host): the first poll, at 2 s, goes to the game.
+            step.seconds(1.9);
+            EXPECT_STREQ(runningScreen(), "SplashScene");
+            step.seconds(0.2);
+            EXPECT_STREQ(runningScreen(), "GameScene");
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(AppLifecycle, BackgroundSavesFirstAndForegroundResumesOnlyTheMusic) {
     GameApp app;
     app.applicationDidFinishLaunching();
