@@ -205,6 +205,23 @@ TEST_F(SlotEvaluation, ExperienceGrowsWithTheWinUpToItsCap) {
     }
 }
 
+TEST_F(SlotEvaluation, ALosingSpinGrantsTwoPointsAsItStartsAndThreeForItsEvaluation) {
+    openGame([](gameData* d) {
+        d->levelprog = 100;
+        d->score = 1000;
+    });
+    randoms = {1, 1, 4, 2, 4};  // stops 0, 0, 3, 1, 3: nothing pays, no scatter
+    ASSERT_TRUE(game->spinReels());
+    EXPECT_EQ(state()->levelprog, 102);
+    finishSpin();
+    EXPECT_EQ(game->lastWin, 0);
+    EXPECT_EQ(state()->levelprog, 105);
+    EXPECT_EQ(game->percentLabel->string(), "4.2%");
+    EXPECT_EQ(game->winLabel->string(), "0");
+    EXPECT_EQ(state()->score, 980);
+    EXPECT_EQ(count(writes, "score"), 1);  // the stake only: nothing to credit
+}
+
 TEST_F(SlotEvaluation, FullBarRaisesTheLevelAndDropsTheExcess) {
     openGame([](gameData* d) { d->level = 4; });
     state()->levelprog = 2499 + 5;
