@@ -21,7 +21,8 @@ bool parseOptions(const std::vector<std::string>& args, DesktopOptions& o, std::
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
-        if ((a == "--assets" || a == "--data" || a == "--quit-after" || a == "--capture" || a == "--size") &&
+        if ((a == "--assets" || a == "--data" || a == "--quit-after" || a == "--capture" || a == "--capture-at" ||
+             a == "--size") &&
             !hasValue) {
             error = a + " needs a value";
             return false;
@@ -35,6 +36,13 @@ bool parseOptions(const std::vector<std::string>& args, DesktopOptions& o, std::
             o.quitAfterSeconds = std::strtod(args[++i].c_str(), &end);
             if (end == nullptr || *end != '\0' || o.quitAfterSeconds <= 0) {
                 error = "--quit-after needs a number of seconds above 0";
+                return false;
+            }
+        } else if (a == "--capture-at") {
+            char* end = nullptr;
+            o.captureAtSeconds = std::strtod(args[++i].c_str(), &end);
+            if (end == nullptr || *end != '\0' || o.captureAtSeconds <= 0) {
+                error = "--capture-at needs a number of seconds above 0";
                 return false;
             }
         } else if (a == "--capture") {

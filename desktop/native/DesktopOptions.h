@@ -3,7 +3,8 @@
 // Implements:
 // - the launcher's arguments: --assets DIR (the art pack; default: the one this build made),
 //   --data DIR (default: $XDG_DATA_HOME/quenvar or ~/.local/share/quenvar), --quit-after SECONDS
-//   and --capture FILE (leave on its own after a while, capturing the last frame), --size WxH
+//   and --capture FILE [--capture-at SECONDS] (leave on its own after a while; capture the last
+//   frame, or the one at that time), --size WxH
 //   (the window's size at start);
 // - the data folder set-up: created when missing; the settings store and the credential store
 //   opened in it.
@@ -19,6 +20,7 @@ struct DesktopOptions {
     std::string dataDir;
     double quitAfterSeconds = 0;
     std::string captureFile;
+    double captureAtSeconds = 0;  // 0: capture the last frame
     int windowWidth = 1422;
     int windowHeight = 800;
 };

@@ -56,7 +56,8 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
     eng::sdl::SdlInput input(*backend);
     eng::sdl::LoopOptions loop;
     loop.quitAfterSeconds = options.quitAfterSeconds;
-    loop.captureOnQuit = options.captureFile;
+    loop.captureFile = options.captureFile;
+    loop.captureAtSeconds = options.captureAtSeconds;
     loop.beforeFrame = beforeFrame;
     eng::sdl::LoopStats stats = eng::sdl::runFrameLoop(*backend, input, app, loop);
     if (!options.captureFile.empty() && !stats.captured)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The desktop edition in a real X window (Xvfb) with the real Java host: the player closes the
 # cross-promotion screen, the splash screen leads to the slot machine, a click on the spin
-# button spins, and the game leaves on its own after a while with a capture of its last frame.
-# Checked: the launcher ends cleanly, the capture is a 1422 x 800 PNG, and the saved settings
-# show one spin played. No server: the host's requests fail and the game plays offline.
+# button spins, a frame is captured, and Escape (the Back key) leaves the game.
+# Checked: the launcher ends cleanly and well before its safety time-out (so Escape ended it),
+# the capture is a 1422 x 800 PNG, and the saved settings show one spin played. No server: the host's requests fail and the game plays offline.
 # Usage: xvfb_desktop_check.sh JAR LIBQUENVAR ASSETS_DIR
 set -euo pipefail
 jar="$1" lib="$2" assets="$3"
@@ -37,20 +37,22 @@ export SDL_AUDIODRIVER=dummy QUENVAR_SERVER=http://127.0.0.1:9
 mkdir -p "$HOME"
 data="$work/data"
 java -Dquenvar.lib="$lib" -jar "$jar" --assets "$assets" --data "$data" \
-  --quit-after 14 --capture "$work/last.png" >"$work/game.log" 2>&1 &
+  --quit-after 60 --capture-at 11 --capture "$work/last.png" >"$work/game.log" 2>&1 &
 game_pid=$!
 
 # The first frame writes the settings: the window is up. Then, as a player: close the
 # cross-promotion screen (its close button at the top-left), wait for the splash screen to
-# hand over to the slot machine, press the spin button briefly.
+# hand over to the slot machine, press the spin button briefly; after the capture, Escape.
 for _ in $(seq 200); do [ -f "$data/settings.store" ] && break; sleep 0.1; done
 [ -f "$data/settings.store" ] || { echo "the game never drew a frame"; cat "$work/game.log"; exit 1; }
-python3 "$here/xtest_clicks.py" 45 45 0.1 1.0  1243 732 0.1 4.0
+started=$SECONDS
+python3 "$here/xtest_clicks.py" 45 45 0.1 1.0  1243 732 0.1 4.0  key Escape 0.1 8.0
 
 status=0
 wait "$game_pid" || status=$?
 game_pid=""
 if [ "$status" -ne 0 ]; then echo "the launcher ended with $status"; tail -20 "$work/game.log"; exit 1; fi
+if [ $((SECONDS - started)) -ge 45 ]; then echo "Escape did not end the game"; exit 1; fi
 python3 - "$work/last.png" <<'PY'
 import struct, sys
 head = open(sys.argv[1], "rb").read(24)
@@ -59,4 +61,4 @@ w, h = struct.unpack(">II", head[16:24])
 assert (w, h) == (1422, 800), f"the capture is {w} x {h}"
 PY
 grep -q $'^games\ti\t1$' "$data/settings.store" || { echo "no spin was saved:"; cat "$data/settings.store"; exit 1; }
-echo "desktop under Xvfb: launched, spun once from a mouse click, captured, ended"
+echo "desktop under Xvfb: launched, spun once from a mouse click, captured, left with Escape"

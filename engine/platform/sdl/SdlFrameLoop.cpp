@@ -40,12 +40,11 @@ LoopStats runFrameLoop(SdlBackend& backend, SdlInput& input, ApplicationDelegate
         double dt = std::min(std::chrono::duration<double>(now - last).count(), kMaxStep);
         last = now;
         double runFor = std::chrono::duration<double>(now - start).count();
-        if (options.quitAfterSeconds > 0 && runFor >= options.quitAfterSeconds) {
-            quitting = true;
-            if (!options.captureOnQuit.empty() && !captureRequested) {
-                captureRequested = true;
-                captureScreen([&stats](bool ok, const std::string&) { stats.captured = ok; }, options.captureOnQuit);
-            }
+        if (options.quitAfterSeconds > 0 && runFor >= options.quitAfterSeconds) quitting = true;
+        bool captureNow = options.captureAtSeconds > 0 ? runFor >= options.captureAtSeconds : quitting;
+        if (captureNow && !options.captureFile.empty() && !captureRequested) {
+            captureRequested = true;
+            captureScreen([&stats](bool ok, const std::string&) { stats.captured = ok; }, options.captureFile);
         }
         director.stepFrame(float(dt));
         ++stats.frames;

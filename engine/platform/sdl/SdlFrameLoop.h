@@ -6,8 +6,8 @@
 //   make the reels jump;
 // - while the frame loop is stopped (window minimised) the loop only waits for events;
 // - the run ends when the director has ended (the leave button) or the window is closed;
-// - optional: leave after some seconds, capturing the last frame to a PNG file (checks of the
-//   desktop edition without a player).
+// - optional: leave after some seconds, and capture one frame (at a given time, or the last
+//   one) to a PNG file: checks of the desktop edition without a player.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,8 @@ class SdlInput;
 
 struct LoopOptions {
     double quitAfterSeconds = 0;      // 0: until the game or the window ends
-    std::string captureOnQuit;        // with quitAfterSeconds: PNG of the last frame
+    std::string captureFile;          // PNG of one frame: at captureAtSeconds, else the last one
+    double captureAtSeconds = 0;      // 0: the frame before quitting after quitAfterSeconds
     std::function<void()> beforeFrame;  // once per frame on the main thread (the host's queue)
 };
 
