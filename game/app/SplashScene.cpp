@@ -57,13 +57,14 @@ bool SplashScene::init() {
     lastAdAnswer = -1;
     pollCount = 0;
 
-    // The start-up client lives for the whole process, like the game state.
-    LeaderboardScene* client = LeaderboardScene::create();
-    if (client != nullptr) {
-        client->retain();
-        leaderboard = client;
-        if (data->devid.empty()) client->getUniqueKey();
+    // The start-up client lives for the whole process, like the game state. The splash screen
+    // can be shown twice in one run (after the cross-promotion screen); it keeps the one client
+    // instead of leaking a second that would answer every reply again.
+    if (leaderboard == nullptr) {
+        leaderboard = LeaderboardScene::create();
+        if (leaderboard != nullptr) leaderboard->retain();
     }
+    if (leaderboard != nullptr && data->devid.empty()) leaderboard->getUniqueKey();
 
     observe(this, kMenuNotification, [this](eng::Ref* payload) { gotoMenuScreen(payload); });
     schedule([this](float dt) { checkAdAvailable(dt); }, 2.0f, kPollKey);
