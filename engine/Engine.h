@@ -21,6 +21,7 @@
 #include "engine/runtime/Seams.h"
 #include "engine/runtime/TextureCache.h"
 #include "engine/scene/BitmapFont.h"
+#include "engine/scene/EditBox.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
