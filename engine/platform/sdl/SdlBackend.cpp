@@ -50,6 +50,7 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
 SdlBackend::~SdlBackend() {
     if (&backend() == this) setBackend(nullptr);
     text_.reset();
+    dropScaled(nullptr);
     if (!pictures_.empty()) log("sdl: %zu pictures still in use when the window closed", pictures_.size());
     for (SDL_Texture* t : pictures_) SDL_DestroyTexture(t);
     pictures_.clear();
@@ -108,6 +109,7 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
 
 void SdlBackend::releasePicture(void* handle) {
     auto* texture = static_cast<SDL_Texture*>(handle);
+    if (!scaled_.empty()) dropScaled(texture);
     opaque_.erase(texture);
     if (pictures_.erase(texture) > 0) SDL_DestroyTexture(texture);
 }

@@ -6,7 +6,8 @@
 // - a frame canvas of the design size: every frame is drawn into it in design points, then
 //   stretched over the whole window (the exact-fit policy: the aspect ratio is not kept);
 // - pictures (PNG, JPEG through SDL_image) as SDL textures;
-// - quads with position, anchor, scale, rotation, mirroring, opacity and colour tint;
+// - quads with position, anchor, scale, rotation, mirroring, opacity and colour tint (under the
+//   software renderer, scaled pictures are pre-scaled once per size: blending stays fast);
 // - nested clipping rectangles (table views);
 // - ".ttf" text through SDL_ttf (see SdlText.h) with matching metrics;
 // - screen capture of the last frame canvas to a PNG file;
@@ -15,8 +16,10 @@
 // Only this folder includes SDL headers; callers see forward declarations.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -26,6 +29,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace eng::sdl {
 
@@ -77,6 +81,8 @@ public:
 private:
     bool createCanvas();
     static bool isOpaque(SDL_Surface* surface);
+    SDL_Texture* scaledCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    void dropScaled(SDL_Texture* texture);  // null: all
     void applyClip();
     // Draws `texture` (or a flat colour when null) onto the four canvas-space corners.
     void drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&corners)[4], Color3B color,
@@ -90,6 +96,9 @@ private:
     std::unordered_set<SDL_Texture*> pictures_;  // alive picture textures, freed with the renderer
     std::unordered_set<SDL_Texture*> opaque_;    // those without a transparent pixel
     bool software_ = false;                      // the renderer draws on the CPU
+    // Software renderer: pictures pre-scaled to the sizes they are drawn at (see scaledCopy).
+    using ScaledKey = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+    std::map<ScaledKey, SDL_Texture*> scaled_;
     std::vector<Rect> clips_;                   // canvas-space clip stack (already intersected)
     std::unique_ptr<TextCache> text_;
     size_t quads_ = 0;

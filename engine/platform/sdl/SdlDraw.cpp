@@ -87,7 +87,19 @@ void SdlBackend::drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (
             }
         } else {
             SDL_Rect s = toPixels(src);
-            if (!mirrored && std::fabs(angle) < 1e-3) {
+            bool upright = !mirrored && std::fabs(angle) < 1e-3;
+            int dw = int(std::lround(w)), dh = int(std::lround(h));
+            if (upright && software_ && (dw != s.w || dh != s.h) && pictures_.count(texture) > 0) {
+                if (SDL_Texture* pre = scaledCopy(texture, s, dw, dh)) {
+                    SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
+                    SDL_SetTextureAlphaMod(pre, opacity);
+                    SDL_Rect whole{0, 0, dw, dh};
+                    SDL_Rect at{int(std::lround(dst.x)), int(std::lround(dst.y)), dw, dh};
+                    SDL_RenderCopy(renderer_, pre, &whole, &at);
+                    return;
+                }
+            }
+            if (upright) {
                 SDL_RenderCopyF(renderer_, texture, &s, &dst);
             } else {
                 SDL_RenderCopyExF(renderer_, texture, &s, &dst, angle, nullptr,
@@ -112,6 +124,46 @@ void SdlBackend::drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (
     }
     static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+// The software renderer blends scaled pictures through its slowest, per-pixel general path;
+// the reel symbols (drawn at 0.8) and the scaled bitmap-font glyphs would cost most of a
+// frame. So each scaled size of a picture is made once and then blended unscaled.
+SDL_Texture* SdlBackend::scaledCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    ScaledKey key{texture, src.x, src.y, src.w, src.h, w, h};
+    auto it = scaled_.find(key);
+    if (it != scaled_.end()) return it->second;
+    if (scaled_.size() >= 4096) dropScaled(nullptr);  // a bound against label texts that keep changing size
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (copy) {
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, copy);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);  // copy the pixels, alpha included
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_RenderCopy(renderer_, texture, &src, nullptr);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, canvas_);
+        applyClip();
+    }
+    scaled_.emplace(key, copy);  // a failure is remembered: the picture is then drawn scaled
+    return copy;
+}
+
+void SdlBackend::dropScaled(SDL_Texture* texture) {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (texture == nullptr || std::get<0>(it->first) == texture) {
+            if (it->second) SDL_DestroyTexture(it->second);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlBackend::pushClip(const Rect& worldRect) {
