@@ -30,7 +30,7 @@ float GraphicsBase::textUnit() {
     return eng::Director::shared().designSize().width / 480.0f * 24.0f;
 }
 
-bool GraphicsBase::initBase() {
+bool GraphicsBase::initLayerAndScreen() {
     if (!eng::Layer::init()) return false;
     setKeyboardEnabled(true);
     zCounter = 0;
@@ -38,6 +38,11 @@ bool GraphicsBase::initBase() {
     popupOpen = false;
     visibleSize = eng::Director::shared().visibleSize();
     visibleOrigin = eng::Director::shared().visibleOrigin();
+    return true;
+}
+
+bool GraphicsBase::initBase() {
+    if (!initLayerAndScreen()) return false;
     width = visibleSize.width;
     height = visibleSize.height;
     screenWidth = static_cast<int>(width);
@@ -48,13 +53,7 @@ bool GraphicsBase::initBase() {
 }
 
 bool GraphicsBase::initBase(float w, float h) {
-    if (!eng::Layer::init()) return false;
-    setKeyboardEnabled(true);
-    zCounter = 0;
-    parentScreen = nullptr;
-    popupOpen = false;
-    visibleSize = eng::Director::shared().visibleSize();
-    visibleOrigin = eng::Director::shared().visibleOrigin();
+    if (!initLayerAndScreen()) return false;
     screenWidth = static_cast<int>(w);
     screenHeight = static_cast<int>(h);
     width = static_cast<float>(screenWidth);

@@ -64,6 +64,9 @@ public:
 
 protected:
     GraphicsBase();
+    // The set-up both initBase forms share: the engine layer, the Back key, the counters and
+    // flags, the engine's visible size and origin. False when the engine layer fails.
+    bool initLayerAndScreen();
     // Adds a node per the helpers' rule: into `target` at child count + 1, or into this layer
     // at zCounter (then zCounter + 1).
     void addPlaced(eng::Node* node, eng::Node* target);
