@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Utf8.h"
 
 namespace eng {
 
@@ -28,7 +29,5 @@ private:
 uint32_t utf8Next(const std::string& s, size_t& pos);
 // Number of code points.
 size_t utf8Length(const std::string& s);
-// Appends the UTF-8 bytes of one code point (at most U+10FFFF).
-void utf8Append(std::string& out, uint32_t codepoint);
 
 }  // namespace eng

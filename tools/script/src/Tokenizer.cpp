@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/base/Utf8.h"
+
 namespace qvscript {
 
 namespace {
@@ -25,24 +27,6 @@ bool readHex4(std::string_view text, size_t pos, uint32_t& out) {
         out = out * 16 + static_cast<uint32_t>(v);
     }
     return true;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 }  // namespace
@@ -98,7 +82,7 @@ bool readJsonString(std::string_view text, size_t& pos, std::string& out, std::s
                     error = "unpaired surrogate in a quoted string";
                     return false;
                 }
-                appendUtf8(out, cp);
+                eng::utf8Append(out, cp);
                 break;
             }
             default:
