@@ -8,10 +8,11 @@ packages=(
   rapidjson-dev zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libmp3lame-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libcpp-httplib-dev libssl-dev libsodium-dev libsqlite3-dev libpq-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
 )
 case "${1:-test}" in
   run)  packages+=(espeak-ng) ;;
-  test) packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth postgresql wrk) ;;
+  test) packages+=(xvfb xauth postgresql wrk) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
