@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/sdl/SdlPictures.h"
 #include "engine/platform/sdl/SdlText.h"
 
 namespace eng::sdl {
@@ -42,18 +43,29 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
         return;
     }
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool haveInfo = SDL_GetRendererInfo(renderer_, &info) == 0;
+    software_ = haveInfo && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (!createCanvas()) return;
     text_ = std::make_unique<TextCache>(renderer_);
+    keptLimit_ = options.keptPictureBytes;
+    if (options.decodeAhead && haveInfo)
+        decoder_ = std::make_unique<PictureDecoder>(
+            std::vector<uint32_t>(info.texture_formats, info.texture_formats + info.num_texture_formats));
 }
 
 SdlBackend::~SdlBackend() {
     if (&backend() == this) setBackend(nullptr);
+    decoder_.reset();
     text_.reset();
     dropScaled(nullptr);
     if (!pictures_.empty()) log("sdl: %zu pictures still in use when the window closed", pictures_.size());
-    for (SDL_Texture* t : pictures_) SDL_DestroyTexture(t);
+    for (auto& entry : pictures_) SDL_DestroyTexture(entry.first);
     pictures_.clear();
+    livePaths_.clear();
+    for (Kept& k : kept_) SDL_DestroyTexture(k.texture);
+    kept_.clear();
+    keptByPath_.clear();
+    keptBytes_ = 0;
     opaque_.clear();
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -89,20 +101,28 @@ void SdlBackend::setDesignSize(Size designSize) {
 bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*& handle) {
     handle = nullptr;
     if (!renderer_) return false;
-    SDL_Surface* surface = IMG_Load(fullPath.c_str());
-    if (!surface) return false;  // the texture cache logs the missing picture
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    pixelSize = Size(float(surface->w), float(surface->h));
-    bool opaque = isOpaque(surface);
-    SDL_FreeSurface(surface);
+    SDL_Texture* texture = takeKept(fullPath, pixelSize);
     if (!texture) {
-        log("sdl: cannot upload %s: %s", fullPath.c_str(), SDL_GetError());
-        return false;
+        bool decodedHere = true;
+        DecodedPicture picture =
+            decoder_ ? decoder_->take(fullPath, decodedHere) : PictureDecoder::decode(fullPath, {});
+        SDL_Surface* surface = picture.surface;
+        if (!surface) return false;  // the texture cache logs the missing picture
+        if (decodedHere) ++picturesDecoded_;
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        pixelSize = Size(float(surface->w), float(surface->h));
+        SDL_FreeSurface(surface);
+        if (!texture) {
+            log("sdl: cannot upload %s: %s", fullPath.c_str(), SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (software_) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);  // filtering costs too much there
+        if (picture.opaque) opaque_.insert(texture);
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    if (software_) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);  // filtering costs too much there
-    pictures_.insert(texture);
-    if (opaque) opaque_.insert(texture);
+    pictures_.emplace(texture, fullPath);
+    ++livePaths_[fullPath];
+    decodeNext(fullPath);
     handle = texture;
     return true;
 }
@@ -110,24 +130,55 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
 void SdlBackend::releasePicture(void* handle) {
     auto* texture = static_cast<SDL_Texture*>(handle);
     if (!scaled_.empty()) dropScaled(texture);
-    opaque_.erase(texture);
-    if (pictures_.erase(texture) > 0) SDL_DestroyTexture(texture);
+    auto it = pictures_.find(texture);
+    if (it == pictures_.end()) return;
+    std::string path = std::move(it->second);
+    pictures_.erase(it);
+    if (--livePaths_[path] <= 0) livePaths_.erase(path);
+    keep(texture, std::move(path));
 }
 
-// A picture without transparent pixels can be copied instead of blended (JPEG backgrounds,
-// full-screen panels): several times faster with the software renderer.
-bool SdlBackend::isOpaque(SDL_Surface* surface) {
-    if (!surface->format->Amask) return !SDL_HasColorKey(surface);  // a colour key marks transparent pixels
-    if (SDL_MUSTLOCK(surface)) return false;
-    const SDL_PixelFormat* f = surface->format;
-    if (f->BytesPerPixel != 4) return false;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
-                                                          size_t(y) * size_t(surface->pitch));
-        for (int x = 0; x < surface->w; ++x)
-            if ((row[x] & f->Amask) != f->Amask) return false;
+SDL_Texture* SdlBackend::takeKept(const std::string& fullPath, Size& pixelSize) {
+    auto found = keptByPath_.find(fullPath);
+    if (found == keptByPath_.end()) return nullptr;
+    Kept k = *found->second;
+    kept_.erase(found->second);
+    keptByPath_.erase(found);
+    keptBytes_ -= k.bytes;
+    int w = 0, h = 0;
+    SDL_QueryTexture(k.texture, nullptr, nullptr, &w, &h);
+    pixelSize = Size(float(w), float(h));
+    if (k.opaque) opaque_.insert(k.texture);
+    ++picturesReused_;
+    return k.texture;
+}
+
+void SdlBackend::keep(SDL_Texture* texture, std::string fullPath) {
+    const bool opaque = opaque_.erase(texture) > 0;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (bytes > keptLimit_ || keptByPath_.count(fullPath) > 0) {
+        SDL_DestroyTexture(texture);
+        return;
     }
-    return true;
+    kept_.push_front(Kept{fullPath, texture, opaque, bytes});
+    keptByPath_.emplace(std::move(fullPath), kept_.begin());
+    keptBytes_ += bytes;
+    while (keptBytes_ > keptLimit_) {
+        Kept& last = kept_.back();
+        keptBytes_ -= last.bytes;
+        SDL_DestroyTexture(last.texture);
+        keptByPath_.erase(last.path);
+        kept_.pop_back();
+    }
+}
+
+// The next frames of a numbered sequence, unless shown or kept already.
+void SdlBackend::decodeNext(const std::string& fullPath) {
+    if (!decoder_) return;
+    for (const std::string& next : PictureDecoder::nextInSequence(fullPath, 3))
+        if (livePaths_.count(next) == 0 && keptByPath_.count(next) == 0) decoder_->prefetch(next);
 }
 
 void SdlBackend::beginFrame() {

@@ -5,7 +5,10 @@
 //   the machine has one, else software; SDL_RENDER_DRIVER chooses one by name);
 // - a frame canvas of the design size: every frame is drawn into it in design points, then
 //   stretched over the whole window (the exact-fit policy: the aspect ratio is not kept);
-// - pictures (PNG, JPEG through SDL_image) as SDL textures;
+// - pictures (PNG, JPEG through SDL_image) as SDL textures: pictures the engine releases are
+//   kept (up to a byte bound) and handed back when it asks for the same file again, and the
+//   next pictures of numbered frame sequences are decoded ahead on a worker thread
+//   (SdlPictures.h), so that an animation's frames cost no decoding in the frame showing them;
 // - quads with position, anchor, scale, rotation, mirroring, opacity and colour tint (under the
 //   software renderer, scaled pictures are pre-scaled once per size: blending stays fast);
 // - nested clipping rectangles (table views);
@@ -16,10 +19,12 @@
 // Only this folder includes SDL headers; callers see forward declarations.
 #pragma once
 
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -34,12 +39,17 @@ struct SDL_Rect;
 namespace eng::sdl {
 
 class TextCache;
+class PictureDecoder;
 
 struct WindowOptions {
     std::string title = "Quenvar";
     int width = 1422;  // window size in screen pixels at start
     int height = 800;
     bool hidden = false;  // benchmarks and tests under the offscreen driver may hide it
+    // Pictures the engine let go of are kept as textures up to this many bytes of pixels, the
+    // least recently released going first, and handed back when asked for again (0: none).
+    size_t keptPictureBytes = size_t(160) << 20;  // both spinning backgrounds (17 frames each)
+    bool decodeAhead = true;  // decode the next pictures of numbered sequences on a worker thread
 };
 
 class SdlBackend : public Backend, public Renderer {
@@ -77,10 +87,17 @@ public:
     Size designSize() const { return design_; }
     SDL_Window* window() const { return window_; }
     size_t quadsLastFrame() const { return quadsLastFrame_; }
+    // Picture files decoded on the caller's thread since the window opened (benchmarks count
+    // them per frame); those handed back from the kept ones; the bytes kept now.
+    size_t picturesDecoded() const { return picturesDecoded_; }
+    size_t picturesReused() const { return picturesReused_; }
+    size_t keptBytes() const { return keptBytes_; }
 
 private:
     bool createCanvas();
-    static bool isOpaque(SDL_Surface* surface);
+    SDL_Texture* takeKept(const std::string& fullPath, Size& pixelSize);
+    void keep(SDL_Texture* texture, std::string fullPath);
+    void decodeNext(const std::string& fullPath);
     SDL_Texture* scaledCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
     void dropScaled(SDL_Texture* texture);  // null: all
     void applyClip();
@@ -93,7 +110,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* canvas_ = nullptr;  // design-size render target
     Size design_{1422, 800};
-    std::unordered_set<SDL_Texture*> pictures_;  // alive picture textures, freed with the renderer
+    std::unordered_map<SDL_Texture*, std::string> pictures_;  // alive picture textures and their files
+    std::unordered_map<std::string, int> livePaths_;           // files of those, and how many textures each
     std::unordered_set<SDL_Texture*> opaque_;    // those without a transparent pixel
     bool software_ = false;                      // the renderer draws on the CPU
     // Software renderer: pictures pre-scaled to the sizes they are drawn at (see scaledCopy).
@@ -103,6 +121,20 @@ private:
     std::unique_ptr<TextCache> text_;
     size_t quads_ = 0;
     size_t quadsLastFrame_ = 0;
+    size_t picturesDecoded_ = 0;
+    size_t picturesReused_ = 0;
+    // Released pictures kept for reuse, most recently released first.
+    struct Kept {
+        std::string path;
+        SDL_Texture* texture;
+        bool opaque;
+        size_t bytes;
+    };
+    std::list<Kept> kept_;
+    std::unordered_map<std::string, std::list<Kept>::iterator> keptByPath_;
+    size_t keptBytes_ = 0;
+    size_t keptLimit_ = 0;
+    std::unique_ptr<PictureDecoder> decoder_;  // null: no decoding ahead
     std::string error_;
 };
 
