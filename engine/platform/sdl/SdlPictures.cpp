@@ -28,7 +28,12 @@ bool isOpaque(SDL_Surface* surface) {
 }  // namespace
 
 PictureDecoder::PictureDecoder(std::vector<uint32_t> textureFormats) : formats_(std::move(textureFormats)) {
-    worker_ = std::thread([this] { work(); });
+    worker_ = SDL_CreateThread(
+        [](void* self) {
+            static_cast<PictureDecoder*>(self)->work();
+            return 0;
+        },
+        "picture decoder", this);
 }
 
 PictureDecoder::~PictureDecoder() {
@@ -38,7 +43,7 @@ PictureDecoder::~PictureDecoder() {
         queue_.clear();
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_) SDL_WaitThread(worker_, nullptr);
     for (auto& entry : ready_) SDL_FreeSurface(entry.second.surface);
 }
 
@@ -93,7 +98,7 @@ DecodedPicture PictureDecoder::take(const std::string& path, bool& decodedHere) 
 void PictureDecoder::prefetch(const std::string& path) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stop_ || busy_ == path || queue_.size() >= kMaxAhead) return;
+        if (stop_ || !worker_ || busy_ == path || queue_.size() >= kMaxAhead) return;
         if (std::find(queue_.begin(), queue_.end(), path) != queue_.end()) return;
         if (std::any_of(ready_.begin(), ready_.end(), [&](const auto& entry) { return entry.first == path; })) return;
         // Pictures nobody came for make way for the ones asked for now.

@@ -15,11 +15,11 @@
 #include <deque>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 struct SDL_Surface;
+struct SDL_Thread;
 
 namespace eng::sdl {
 
@@ -68,7 +68,9 @@ private:
     std::string busy_;  // the path the worker decodes now ("" when idle)
     std::deque<std::pair<std::string, DecodedPicture>> ready_;  // oldest first
     bool stop_ = false;
-    std::thread worker_;
+    // An SDL thread, not a std::thread: SDL frees the per-thread state (its error text) that
+    // SDL_image's calls create when an SDL thread ends.
+    SDL_Thread* worker_ = nullptr;
 };
 
 }  // namespace eng::sdl
