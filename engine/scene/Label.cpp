@@ -64,10 +64,7 @@ void drawGlyphs(Renderer& renderer, const Transform& world, const BitmapFont& fo
             Quad q;
             q.texture = page;
             q.src = Rect(float(g->x), float(g->y), float(g->width), float(g->height));
-            q.corners[0] = world.apply({x0, y0});
-            q.corners[1] = world.apply({x1, y0});
-            q.corners[2] = world.apply({x1, y1});
-            q.corners[3] = world.apply({x0, y1});
+            world.applyToBox(x0, y0, x1, y1, q.corners);
             q.color = color;
             q.opacity = opacity;
             renderer.drawQuad(q);
@@ -174,10 +171,7 @@ void TextLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity
         run.size = fontSize_;
         run.text = line.text;
         float x0 = line.x, x1 = line.x + line.width, y1 = line.top, y0 = line.top - lineHeight_;
-        run.corners[0] = world.apply({x0, y0});
-        run.corners[1] = world.apply({x1, y0});
-        run.corners[2] = world.apply({x1, y1});
-        run.corners[3] = world.apply({x0, y1});
+        world.applyToBox(x0, y0, x1, y1, run.corners);
         run.color = color_;
         run.opacity = opacity;
         renderer.drawText(run);

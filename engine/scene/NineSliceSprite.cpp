@@ -39,10 +39,7 @@ void NineSliceSprite::draw(Renderer& renderer, const Transform& world, uint8_t o
             q.texture = texture_.get();
             q.src = Rect(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
             float x0 = bx[col], x1 = bx[col + 1], yTop = by[row], yBottom = by[row + 1];
-            q.corners[0] = world.apply({x0, yBottom});
-            q.corners[1] = world.apply({x1, yBottom});
-            q.corners[2] = world.apply({x1, yTop});
-            q.corners[3] = world.apply({x0, yTop});
+            world.applyToBox(x0, yBottom, x1, yTop, q.corners);
             q.color = color_;
             q.opacity = opacity;
             renderer.drawQuad(q);

@@ -25,6 +25,14 @@ struct Transform;
 struct Transform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The corners of the local box (x0, y0)-(x1, y1) in this space, in quad order:
+    // bottom-left, bottom-right, top-right, top-left.
+    void applyToBox(float x0, float y0, float x1, float y1, Vec2 (&corners)[4]) const {
+        corners[0] = apply({x0, y0});
+        corners[1] = apply({x1, y0});
+        corners[2] = apply({x1, y1});
+        corners[3] = apply({x0, y1});
+    }
     Transform operator*(const Transform& inner) const;  // this after inner
     Transform inverse() const;
 };

@@ -34,10 +34,7 @@ void ProgressBar::draw(Renderer& renderer, const Transform& world, uint8_t opaci
     Quad q;
     q.texture = sprite_->texture();
     q.src = Rect(0, 0, t.width * k, t.height);
-    q.corners[0] = world.apply({0, 0});
-    q.corners[1] = world.apply({w, 0});
-    q.corners[2] = world.apply({w, h});
-    q.corners[3] = world.apply({0, h});
+    world.applyToBox(0, 0, w, h, q.corners);
     q.color = color_;
     q.opacity = opacity;
     renderer.drawQuad(q);

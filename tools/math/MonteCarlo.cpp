@@ -17,15 +17,10 @@ namespace {
 
 constexpr std::uint64_t kChunk = 1 << 16;
 
-struct ChunkSums {
-  std::uint64_t freeSpins = 0, triggers = 0, retriggers = 0, hits = 0, bigWins = 0, baseWin = 0, freeSpinWin = 0;
-  unsigned __int128 sumRoundWinSq = 0;
-};
-
 // The free spins one award leads to, retriggers included; returns their win.
 __attribute__((noinline)) std::uint64_t playFreeSpins(const SpinTables& t, Random64& random,
                                                       const slotmath::ScatterAward* awardFor,
-                                                      slotmath::ScatterAward award, ChunkSums& sums) {
+                                                      slotmath::ScatterAward award, MonteCarloResult& sums) {
   slotmath::FreeSpinQueue queue;
   queue.add(award);
   std::uint64_t win = 0;
@@ -51,7 +46,7 @@ void runChunk(const SpinTables& t, std::uint64_t seed, std::uint64_t chunk, std:
   Random64 random(seed, chunk);
   slotmath::ScatterAward awardFor[kReelCount * 3 + 1];
   for (int c = 0; c <= kReelCount * 3; ++c) awardFor[c] = slotmath::scatterAward(c);
-  ChunkSums s;
+  MonteCarloResult s;
   auto settle = [&](const FastSpin& paid) __attribute__((always_inline)) {
     std::uint64_t roundWin = static_cast<std::uint64_t>(paid.linePays);
     s.baseWin += roundWin;
@@ -76,18 +71,23 @@ void runChunk(const SpinTables& t, std::uint64_t seed, std::uint64_t chunk, std:
     settle(b);
   }
   if (i < rounds) settle(t.evaluate(SpinTables::combinationFromDraw(random())));
-  acc.rounds += rounds;
-  acc.freeSpins += s.freeSpins;
-  acc.triggers += s.triggers;
-  acc.retriggers += s.retriggers;
-  acc.hits += s.hits;
-  acc.bigWins += s.bigWins;
-  acc.baseWin += s.baseWin;
-  acc.freeSpinWin += s.freeSpinWin;
-  acc.sumRoundWinSq += s.sumRoundWinSq;
+  s.rounds = rounds;
+  acc.add(s);
 }
 
 }  // namespace
+
+void MonteCarloResult::add(const MonteCarloResult& o) {
+  rounds += o.rounds;
+  freeSpins += o.freeSpins;
+  triggers += o.triggers;
+  retriggers += o.retriggers;
+  hits += o.hits;
+  bigWins += o.bigWins;
+  baseWin += o.baseWin;
+  freeSpinWin += o.freeSpinWin;
+  sumRoundWinSq += o.sumRoundWinSq;
+}
 
 double MonteCarloResult::totalReturn() const {
   return rounds ? static_cast<double>(baseWin + freeSpinWin) / rounds / kLineCount : 0.0;
@@ -138,17 +138,7 @@ MonteCarloResult runMonteCarlo(const SpinTables& tables, const MonteCarloOptions
   for (std::thread& th : pool) th.join();
 
   MonteCarloResult total;
-  for (const MonteCarloResult& p : partial) {
-    total.rounds += p.rounds;
-    total.freeSpins += p.freeSpins;
-    total.triggers += p.triggers;
-    total.retriggers += p.retriggers;
-    total.hits += p.hits;
-    total.bigWins += p.bigWins;
-    total.baseWin += p.baseWin;
-    total.freeSpinWin += p.freeSpinWin;
-    total.sumRoundWinSq += p.sumRoundWinSq;
-  }
+  for (const MonteCarloResult& p : partial) total.add(p);
   total.threads = threads;
   total.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return total;

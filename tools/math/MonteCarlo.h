@@ -30,6 +30,8 @@ struct MonteCarloResult {
   int threads = 0;
   double seconds = 0;
 
+  // Adds another run's counts (not its thread count or time).
+  void add(const MonteCarloResult& other);
   std::uint64_t evaluations() const { return rounds + freeSpins; }
   double totalReturn() const;        // per coin staked
   double baseReturn() const;

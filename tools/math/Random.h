@@ -38,40 +38,25 @@ class Random64 {
   std::uint64_t s_[4];
 };
 
+// 32-bit draws, two from each 64-bit draw of the same generator (high half first).
 class Random32 {
  public:
   // `stream` picks an independent sequence for the same seed (one per Monte Carlo chunk).
-  explicit Random32(std::uint64_t seed, std::uint64_t stream = 0) {
-    std::uint64_t x = seed ^ (stream * 0xD1B54A32D192ED03ull);
-    for (std::uint64_t& w : s_) w = splitmix64(x);
-  }
+  explicit Random32(std::uint64_t seed, std::uint64_t stream = 0) : source_(seed, stream) {}
 
   std::uint32_t operator()() {
     if (haveSpare_) {
       haveSpare_ = false;
       return spare_;
     }
-    const std::uint64_t v = next64();
+    const std::uint64_t v = source_();
     spare_ = static_cast<std::uint32_t>(v);
     haveSpare_ = true;
     return static_cast<std::uint32_t>(v >> 32);
   }
 
  private:
-  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-  std::uint64_t next64() {
-    const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const std::uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
-  }
-
-  std::uint64_t s_[4];
+  Random64 source_;
   std::uint32_t spare_ = 0;
   bool haveSpare_ = false;
 };
