@@ -12,7 +12,7 @@ packages=(
 )
 case "${1:-test}" in
   run)  packages+=(espeak-ng) ;;
-  test) packages+=(xvfb xauth postgresql wrk) ;;
+  test) packages+=(xvfb xauth postgresql wrk gdb) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
