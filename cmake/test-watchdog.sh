@@ -32,7 +32,7 @@ descendants() {
 
 print_stacks() {
   local pid="$1"
-  echo "---- process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-300)"
+  echo "---- process $pid: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-300 | sed 's/ *$//')"
   if grep -q libjvm.so "/proc/$pid/maps" 2>/dev/null && command -v jcmd >/dev/null; then
     timeout 20 jcmd "$pid" Thread.print 2>&1 | head -n 400
   fi
@@ -61,6 +61,11 @@ done
 if running "$child"; then
   echo "watchdog: test $name still running after ${limit} s: stacks of its processes follow" >&2
   pids=("$child" $(descendants "$child"))
+  # Stopped, a process cannot go on printing into its stacks; a JVM keeps running until
+  # jcmd has read its Java stacks.
+  for pid in "${pids[@]}"; do
+    grep -q libjvm.so "/proc/$pid/maps" 2>/dev/null || kill -STOP "$pid" 2>/dev/null
+  done
   for pid in "${pids[@]}"; do
     print_stacks "$pid" >&2
   done
