@@ -6,13 +6,26 @@
 
 #include <cmath>
 
+#include "engine/json/JsonReader.h"
+
 namespace quenvar {
 
+const char* JsonRequest::refusal(std::string_view body) {
+    rapidjson::Document doc;
+    switch (eng::readJson(body, doc, eng::JsonStrictness::Strict)) {
+        case eng::JsonRead::NulByte: return kNulByte;
+        case eng::JsonRead::RepeatedKey: return kRepeatedKey;
+        default: return nullptr;
+    }
+}
+
 bool JsonRequest::parse(std::string_view body) {
-    doc_.Parse<rapidjson::kParseValidateEncodingFlag>(body.data(), body.size());
-    if (doc_.HasParseError()) {
-        error_ = "Malformed JSON";
-        return false;
+    switch (eng::readJson(body, doc_, eng::JsonStrictness::Strict)) {
+        case eng::JsonRead::Ok: break;
+        case eng::JsonRead::TooDeep: error_ = kTooDeep; return false;
+        case eng::JsonRead::NulByte: error_ = kNulByte; return false;
+        case eng::JsonRead::RepeatedKey: error_ = kRepeatedKey; return false;
+        default: error_ = "Malformed JSON"; return false;
     }
     if (!doc_.IsObject()) {
         error_ = "The body is not a JSON object";

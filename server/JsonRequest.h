@@ -15,7 +15,15 @@ namespace quenvar {
 
 class JsonRequest {
 public:
-    // False (with error()) unless body is a JSON object.
+    static constexpr const char* kTooDeep = "The body is nested deeper than 64 levels";
+    static constexpr const char* kNulByte = "The body holds a NUL byte";
+    static constexpr const char* kRepeatedKey = "The body names a member twice";
+
+    // Why a body is refused outright (HTTP 400: a NUL byte, a member named twice), or null.
+    // Other faults are the request's own and are answered in the service's form.
+    static const char* refusal(std::string_view body);
+    // False (with error()) unless body is a JSON object: well-formed UTF-8, nested at most
+    // 64 deep, each member named once, no NUL byte. Reads without recursion.
     bool parse(std::string_view body);
     bool str(const char* name, std::string& out, size_t maxBytes);
     bool integer(const char* name, int64_t& out, int64_t min, int64_t max);

@@ -69,8 +69,13 @@ void QuenvarServer::open() {
     routes();
 }
 
-std::string QuenvarServer::answer(const std::string& path, const std::string& body, const std::string& address) {
+std::string QuenvarServer::answer(const std::string& path, const std::string& body, const std::string& address,
+                                  int* httpStatus) {
     if (body.size() > kMaxBodyBytes) return JsonAnswer::error("The body is larger than 64 KiB");
+    if (const char* why = JsonRequest::refusal(body)) {
+        if (httpStatus) *httpStatus = 400;
+        return JsonAnswer::error(why);
+    }
     try {
         if (path.rfind(kScorePrefix, 0) == 0) {
             const std::string op = path.substr(sizeof kScorePrefix - 1);
@@ -114,7 +119,7 @@ void QuenvarServer::routes() {
     });
     http.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     http.Post(R"(/(Score|users)\.svc/Rest/[A-Za-z0-9]+)", [this](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(answer(req.path, req.body, req.remote_addr), kJson);
+        res.set_content(answer(req.path, req.body, req.remote_addr, &res.status), kJson);
     });
     http.Get("/reset", [this](const httplib::Request& req, httplib::Response& res) {
         res.set_content(accounts_->resetForm(req.get_param_value("code")), "text/html; charset=utf-8");
@@ -133,6 +138,9 @@ void QuenvarServer::routes() {
     // Whatever cpp-httplib refuses itself (no such route, body too large, bad request
     // line) is still answered in the service's form.
     http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& req, httplib::Response& res) {
+        // A refusal of our own (HTTP 400 with its JSON answer) goes out as it is.
+        if (!res.body.empty() && res.get_header_value("Content-Type") == kJson)
+            return httplib::Server::HandlerResponse::Unhandled;
         const char* why = res.status == 413   ? "The body is larger than 64 KiB"
                           : res.status == 404 ? "Unknown request"
                                               : "Malformed request";

@@ -41,7 +41,9 @@ public:
 
     const ServerConfig& config() const { return config_; }
     // The answer to one service request, without HTTP (path as under /Score.svc/Rest/...).
-    std::string answer(const std::string& path, const std::string& body, const std::string& address);
+    // A body refused outright (a NUL byte, a member named twice) sets *httpStatus to 400.
+    std::string answer(const std::string& path, const std::string& body, const std::string& address,
+                       int* httpStatus = nullptr);
 
 private:
     void routes();

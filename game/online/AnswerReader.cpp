@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include "engine/base/Text.h"
+#include "engine/json/JsonReader.h"
 #include "host/AnswerEnvelope.h"
 #include "host/LogRedaction.h"
 
@@ -19,16 +20,14 @@ Envelope readEnvelope(eng::Ref* payload) {
     Envelope e;
     const std::string text = payloadText(payload);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) return e;
+    if (eng::readJson(text, doc) != eng::JsonRead::Ok) return e;
     e.command = stringMember(doc, "command");
     e.data = stringMember(doc, "data");
     return e;
 }
 
 bool parseObject(const std::string& data, rapidjson::Document& out) {
-    out.Parse(data.c_str(), data.size());
-    return !out.HasParseError() && out.IsObject();
+    return eng::readJsonObject(data, out);
 }
 
 std::string stringMember(const rapidjson::Value& object, const char* name) {
@@ -40,8 +39,7 @@ std::string stringMember(const rapidjson::Value& object, const char* name) {
 
 std::string redactedEnvelope(const std::string& payload) {
     rapidjson::Document doc;
-    doc.Parse(payload.c_str(), payload.size());
-    if (!doc.HasParseError() && doc.IsObject()) {
+    if (eng::readJsonObject(payload, doc)) {
         return makeAnswerEnvelope(redactSecrets(stringMember(doc, "data")), stringMember(doc, "command"));
     }
     // A cut envelope: the answer is the unterminated JSON string after {"data":". Read it back

@@ -20,6 +20,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
+#include "engine/json/JsonReader.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/ScreenCapture.h"
@@ -786,8 +787,7 @@ void GameScene::AINotification(eng::Ref* payload) {
     auto* text = dynamic_cast<eng::Text*>(payload);
     if (text == nullptr || text->str().empty()) return;
     rapidjson::Document doc;
-    doc.Parse(text->c_str());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    if (!eng::readJsonObject(text->str(), doc)) return;
     std::string context;
     std::string action;
     if (doc.HasMember("context") && doc["context"].IsString()) context = doc["context"].GetString();

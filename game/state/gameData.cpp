@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
+#include "engine/json/JsonReader.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/storage/CredentialStore.h"
 #include "ui/gameSound.h"
@@ -145,12 +146,12 @@ void gameData::appSettingsParse(eng::Ref* payload) {
     auto* text = dynamic_cast<eng::Text*>(payload);
     if (!text) return;
     rapidjson::Document envelope;
-    envelope.Parse(text->str().c_str(), text->str().size());
-    const std::string command = envelope.HasParseError() ? std::string() : stringMember(envelope, "command");
-    const std::string data = envelope.HasParseError() ? std::string() : stringMember(envelope, "data");
+    eng::readJson(text->str(), envelope);  // a refused text leaves a null document: no members
+    const std::string command = stringMember(envelope, "command");
+    const std::string data = stringMember(envelope, "data");
     rapidjson::Document answer;
-    answer.Parse(data.c_str(), data.size());
-    const std::string status = answer.HasParseError() ? std::string() : stringMember(answer, "status");
+    eng::readJson(data, answer);
+    const std::string status = stringMember(answer, "status");
     (void)command;
     (void)status;
 }
