@@ -40,8 +40,9 @@ bool JsonRequest::fail(const char* name, const char* what) {
 }
 
 bool JsonRequest::str(const char* name, std::string& out, size_t maxBytes) {
-    auto it = doc_.FindMember(name);
-    if (it == doc_.MemberEnd()) return fail(name, "is missing");
+    const rapidjson::Value& doc = doc_;  // const iterators compare unambiguously in C++20
+    auto it = doc.FindMember(name);
+    if (it == doc.MemberEnd()) return fail(name, "is missing");
     if (!it->value.IsString()) return fail(name, "is not a string");
     if (it->value.GetStringLength() > maxBytes) return fail(name, "is too long");
     out.assign(it->value.GetString(), it->value.GetStringLength());
@@ -49,8 +50,9 @@ bool JsonRequest::str(const char* name, std::string& out, size_t maxBytes) {
 }
 
 bool JsonRequest::integer(const char* name, int64_t& out, int64_t min, int64_t max) {
-    auto it = doc_.FindMember(name);
-    if (it == doc_.MemberEnd()) return fail(name, "is missing");
+    const rapidjson::Value& doc = doc_;  // const iterators compare unambiguously in C++20
+    auto it = doc.FindMember(name);
+    if (it == doc.MemberEnd()) return fail(name, "is missing");
     if (!it->value.IsInt64()) return fail(name, "is not an integer");
     out = it->value.GetInt64();
     if (out < min || out > max) return fail(name, "is out of range");
@@ -58,8 +60,9 @@ bool JsonRequest::integer(const char* name, int64_t& out, int64_t min, int64_t m
 }
 
 bool JsonRequest::number(const char* name, double& out) {
-    auto it = doc_.FindMember(name);
-    if (it == doc_.MemberEnd()) return fail(name, "is missing");
+    const rapidjson::Value& doc = doc_;  // const iterators compare unambiguously in C++20
+    auto it = doc.FindMember(name);
+    if (it == doc.MemberEnd()) return fail(name, "is missing");
     if (!it->value.IsNumber()) return fail(name, "is not a number");
     out = it->value.GetDouble();
     if (!std::isfinite(out)) return fail(name, "is not finite");

@@ -35,7 +35,10 @@ bool hasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std:
 
 bool ServerConfig::apply(const std::map<std::string, std::string>& values, std::string* error,
                          std::vector<std::string>* warnings) {
-    for (const auto& [name, value] : values) {
+    for (const auto& entry : values) {
+        // Plain references, not a structured binding: the lambda below captures the name.
+        const std::string& name = entry.first;
+        const std::string& value = entry.second;
         int64_t n = 0;
         auto bad = [&](const char* what) {
             if (error) *error = name + " " + what;

@@ -365,8 +365,9 @@ std::string LeaderboardScene::getBackupData() {
 }
 
 bool LeaderboardScene::restoreData(std::string decoded) {
-    rapidjson::Document doc;
-    if (!answer::parseObject(decoded, doc)) return false;
+    rapidjson::Document parsed;
+    if (!answer::parseObject(decoded, parsed)) return false;
+    const rapidjson::Value& doc = parsed;  // const iterators compare unambiguously in C++20
     auto scoreIt = doc.FindMember("score");
     if (scoreIt == doc.MemberEnd() || !scoreIt->value.IsNumber()) return false;
 

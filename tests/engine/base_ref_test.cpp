@@ -85,7 +85,8 @@ TEST(BaseRef, RefPtrHoldsOneReferenceThroughCopiesMovesAndReset) {
         EXPECT_EQ(raw->referenceCount(), 2u);
         c.reset();
         EXPECT_EQ(raw->referenceCount(), 1u);
-        a = a;  // self-assignment keeps it alive
+        RefPtr<Probe>& same = a;
+        a = same;  // self-assignment keeps it alive
         EXPECT_EQ(deaths, 0);
     }
     EXPECT_EQ(deaths, 1);
