@@ -92,11 +92,7 @@ void CrossAds::gotoGameScreen(eng::Ref* /*sender*/) {
 void CrossAds::showad(eng::Ref* sender) {
     auto* node = dynamic_cast<eng::Node*>(sender);
     if (node == nullptr) return;
-    HostMethodInfo info;
-    if (!javaInvoke::getStaticMethodInfo(info, "showCrossAd", "(II)V")) return;
-    info.env->CallStaticVoidMethod(info.classID, info.methodID, static_cast<jint>(node->tag()),
-                                   static_cast<jint>(gameData::DownloadMarket));
-    info.env->DeleteLocalRef(info.classID);
+    javaInvoke::showCrossAd(node->tag(), gameData::DownloadMarket);
 }
 
 void CrossAds::onKeyReleased(eng::KeyCode key) {

@@ -90,7 +90,11 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
 }
 
 jstring newString(JNIEnv* env, const char* utf8) {
-    std::u16string units = utf8ToUtf16(utf8 ? std::string_view(utf8) : std::string_view());
+    return newString(env, utf8 ? std::string_view(utf8) : std::string_view());
+}
+
+jstring newString(JNIEnv* env, std::string_view utf8) {
+    std::u16string units = utf8ToUtf16(utf8);
     static_assert(sizeof(jchar) == sizeof(char16_t));
     return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
 }

@@ -16,6 +16,8 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 // A new local reference to a Java string of `utf8` (null text gives ""); null when the VM is
 // out of memory (an exception is then pending).
 jstring newString(JNIEnv* env, const char* utf8);
+// The same for text that may hold NUL characters.
+jstring newString(JNIEnv* env, std::string_view utf8);
 // UTF-8 of a Java string; "" for a null reference.
 std::string toUtf8(JNIEnv* env, jstring text);
 

@@ -26,11 +26,20 @@ bool clearPendingException(JNIEnv* env) {
     return true;
 }
 
+// The host's own failure inside a call: cleared so the environment stays usable, and said in
+// the log (only the method: what the exception carries is the host's business and may hold
+// anything).
+bool clearHostException(JNIEnv* env, const char* method, const char* step) {
+    if (!clearPendingException(env)) return false;
+    eng::logPriority(kDebug, kTag, "Exception in host method %s (%s), cleared", method, step);
+    return true;
+}
+
 // One host call in progress: the looked-up method and the argument strings, all released
 // when it goes out of scope.
 class HostCall {
 public:
-    HostCall(const char* method, const char* signature) {
+    HostCall(const char* method, const char* signature) : method_(method) {
         ready_ = javaInvoke::getStaticMethodInfo(info_, method, signature);
     }
     ~HostCall() {
@@ -51,7 +60,7 @@ public:
         for (const char* text : texts) {
             jstring s = jnitext::newString(info_.env, text);
             if (!s) {
-                clearPendingException(info_.env);
+                clearHostException(info_.env, method_, "argument");
                 return false;
             }
             args_[count_++] = s;
@@ -61,10 +70,20 @@ public:
     jstring arg(size_t i) const { return args_[i]; }
 
     // After the call: true when the host method returned normally. The core does not look at
-    // what the host threw, it only keeps the environment usable.
-    bool returnedNormally() const { return !clearPendingException(info_.env); }
+    // what the host threw, it only keeps the environment usable and logs the method.
+    bool returnedNormally() const { return !clearHostException(info_.env, method_, "call"); }
+
+    // Takes over the local reference `result` and returns its UTF-8 ("" for null).
+    std::string takeString(jobject result) const {
+        if (!result) return {};
+        std::string text = jnitext::toUtf8(info_.env, static_cast<jstring>(result));
+        clearHostException(info_.env, method_, "result");
+        info_.env->DeleteLocalRef(result);
+        return text;
+    }
 
 private:
+    const char* method_;
     HostMethodInfo info_;
     bool ready_ = false;
     std::array<jstring, 3> args_{};
@@ -85,20 +104,12 @@ int callInt(const char* method) {
     return call.returnedNormally() ? result : 0;
 }
 
-// Takes over the local reference `result` and returns its UTF-8 ("" for null).
-std::string takeString(JNIEnv* env, jobject result) {
-    if (!result) return {};
-    std::string text = jnitext::toUtf8(env, static_cast<jstring>(result));
-    env->DeleteLocalRef(result);
-    return text;
-}
-
 std::string callString(const char* method) {
     HostCall call(method, "()Ljava/lang/String;");
     if (!call.ready()) return {};
     jobject result = call.env()->CallStaticObjectMethod(call.cls(), call.method());
     if (!call.returnedNormally()) return {};
-    return takeString(call.env(), result);
+    return call.takeString(result);
 }
 
 std::string callCipher(const char* method, const char* text, const char* modulus, const char* exponent) {
@@ -107,7 +118,7 @@ std::string callCipher(const char* method, const char* text, const char* modulus
     jobject result =
         call.env()->CallStaticObjectMethod(call.cls(), call.method(), call.arg(0), call.arg(1), call.arg(2));
     if (!call.returnedNormally()) return {};
-    return takeString(call.env(), result);
+    return call.takeString(result);
 }
 
 }  // namespace
@@ -173,6 +184,13 @@ void javaInvoke::showAd(int kind) {
     HostCall call("showFSAds", "(I)V");
     if (!call.ready()) return;
     call.env()->CallStaticVoidMethod(call.cls(), call.method(), static_cast<jint>(kind));
+    call.returnedNormally();
+}
+
+void javaInvoke::showCrossAd(int tile, int market) {
+    HostCall call("showCrossAd", "(II)V");
+    if (!call.ready()) return;
+    call.env()->CallStaticVoidMethod(call.cls(), call.method(), static_cast<jint>(tile), static_cast<jint>(market));
     call.returnedNormally();
 }
 

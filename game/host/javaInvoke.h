@@ -1,6 +1,7 @@
 // The core's only way to call its Java host ("com/kq/nw/FSAds") over JNI. Every call looks up
 // the class and the static method afresh, converts arguments, calls, releases every local
-// reference, and falls back to its default (0 or "") when the host cannot be reached.
+// reference, and falls back to its default (0 or "") when the host cannot be reached. No call
+// returns with a Java exception pending: one thrown by the host is logged and cleared.
 #pragma once
 
 #include <jni.h>
@@ -28,6 +29,8 @@ public:
     static int isAppOpenAd();
     static void showAd(int kind);
     static void showAds(int kind);
+    // The cross-promotion screen's tile `tile` (1 to 4) was tapped.
+    static void showCrossAd(int tile, int market);
     static std::string QueryConsent();
     static void ShowConsent();
     static void showPrivacy();

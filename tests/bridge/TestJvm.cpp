@@ -256,6 +256,17 @@ void setAnswers(const char* method, const std::vector<const char*>& values) {
     e->DeleteLocalRef(cls);
 }
 
+void setThrowing(const char* method, bool throwing) {
+    JNIEnv* e = env();
+    jclass cls = hostClass(e);
+    jstring name = e->NewStringUTF(method);
+    e->CallStaticVoidMethod(cls, e->GetStaticMethodID(cls, "qvSetThrowing", "(Ljava/lang/String;Z)V"), name,
+                            static_cast<jboolean>(throwing));
+    failOnException(e, "qvSetThrowing");
+    e->DeleteLocalRef(name);
+    e->DeleteLocalRef(cls);
+}
+
 std::optional<std::string> callCore(const char* name, const std::vector<const char16_t*>& args) {
     JNIEnv* e = env();
     jclass cls = hostClass(e);

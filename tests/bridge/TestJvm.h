@@ -30,6 +30,8 @@ std::vector<HostCall> takeHostCalls();
 std::vector<std::u16string> takeHostCallsUtf16();  // the raw records, unsplit
 void resetHost();
 void setAnswers(const char* method, const std::vector<const char*>& values);
+// Makes the host method throw after recording its call (until told otherwise or reset).
+void setThrowing(const char* method, bool throwing);
 
 // Calls core entry point NAME from Java through FSAds.qvCall (null: a null Java string).
 // Returns the entry point's string result, nullopt for a null result.

@@ -35,6 +35,7 @@ TEST_F(HostCalls, EachCallReachesItsHostMethodWithArgumentsInTheHostsOrder) {
         {[] { javaInvoke::showAppRating("Quenvar", "com.kq.dorvel", -3); },
          {"showAppRating", "Quenvar", "com.kq.dorvel", "-3"}},
         {[] { javaInvoke::scheduledNotification1(23, 59); }, {"scheduledNotification1", "23", "59"}},
+        {[] { javaInvoke::showCrossAd(3, 1); }, {"showCrossAd", "3", "1"}},
         {[&] { javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", body.c_str()); },
          {"ExecuteRequest", "/Score.svc/Rest/myrank", body, "myrank"}},
         {[] { javaInvoke::executeHTTPRequest("backup", "/Score.svc/Rest/backup", "{\"a\":1}\n\n{\"b\":2}\r\n"); },
@@ -80,6 +81,54 @@ TEST_F(HostCalls, ResultsComeBackAsTheHostGaveThem) {
     EXPECT_EQ(javaInvoke::Encrypt("pw", "m", "e"), "E:pw");
     EXPECT_EQ(javaInvoke::Decrypt("anything", "m", "e"), "plain");
     EXPECT_TRUE(capture.alog.empty());
+}
+
+// A host method that throws: the call gives its default, the log names the method, and no
+// exception is left pending (checked JNI would report the next call; TearDown fails on that).
+TEST_F(HostCalls, AHostThatThrowsLeavesNoPendingException) {
+    struct Case {
+        const char* hostMethod;
+        std::function<bool()> callGivesDefault;
+    };
+    bridge::setAnswers("isAppOpenAd", {"1"});
+    bridge::setAnswers("QueryConsent", {"3"});
+    const Case cases[] = {
+        {"isAppOpenAdEnabled", [] { return javaInvoke::isAppOpenAdEnabled() == 0; }},
+        {"isAppOpenAd", [] { return javaInvoke::isAppOpenAd() == 0; }},
+        {"showFSAds", [] { javaInvoke::showAd(2); return true; }},
+        {"showAds", [] { javaInvoke::showAds(1); return true; }},
+        {"QueryConsent", [] { return javaInvoke::QueryConsent().empty(); }},
+        {"ShowConsent", [] { javaInvoke::ShowConsent(); return true; }},
+        {"showPrivacy", [] { javaInvoke::showPrivacy(); return true; }},
+        {"SpeakOut", [] { javaInvoke::SpeakOut("hello"); return true; }},
+        {"getFileDir", [] { return javaInvoke::getFileDir().empty(); }},
+        {"getAlbumStorageDir", [] { return javaInvoke::getAlbumStorageDir().empty(); }},
+        {"showFileSharing", [] { javaInvoke::showFileSharing("t", "p", "f", 1); return true; }},
+        {"showAppRating", [] { javaInvoke::showAppRating("n", "p", 1); return true; }},
+        {"scheduledNotification1", [] { javaInvoke::scheduledNotification1(1, 2); return true; }},
+        {"Encrypt", [] { return javaInvoke::Encrypt("a", "m", "e").empty(); }},
+        {"Decrypt", [] { return javaInvoke::Decrypt("E:a", "m", "e").empty(); }},
+        {"ExecuteRequest", [] { javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", "{}"); return true; }},
+        {"showCrossAd", [] { javaInvoke::showCrossAd(2, 1); return true; }},
+    };
+    javaInvoke::SpeakOut("warm-up");  // loads the state, so its load line is out of the way
+    takeHostCalls();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hostMethod);
+        bridge::setThrowing(c.hostMethod, true);
+        capture.alog.clear();
+        EXPECT_TRUE(c.callGivesDefault());
+        EXPECT_EQ(capture.alog, (std::vector<bridge::PriorityLine>{
+                                    {3, "JavaInvoke", std::string("Exception in host method ") + c.hostMethod +
+                                                          " (call), cleared"}}));
+        EXPECT_FALSE(bridge::env()->ExceptionCheck());
+        // The host was reached, and the next call works as if nothing had happened.
+        EXPECT_EQ(takeHostCalls().size(), 1u);
+        bridge::setThrowing(c.hostMethod, false);
+        EXPECT_EQ(javaInvoke::QueryConsent(), "3");
+        takeHostCalls();
+    }
+    EXPECT_EQ(bridge::vmOutput().find("WARNING"), std::string::npos) << bridge::vmOutput();
 }
 
 TEST_F(HostCalls, TextOutsideTheBasicPlaneCrossesBothWays) {

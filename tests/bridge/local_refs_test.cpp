@@ -26,6 +26,7 @@ TEST_F(LocalRefs, RepeatedCallsDoNotPileUpReferences) {
             javaInvoke::Encrypt("a", "b", "c");
             javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", "{}");
             javaInvoke::showFileSharing("t", "p", "f", 1);
+            javaInvoke::showCrossAd(1, 1);
             HostMethodInfo info;
             if (javaInvoke::getStaticMethodInfo(info, "showCrossAd", "(II)V")) env->DeleteLocalRef(info.classID);
             if (i % 1000 == 0) bridge::resetHost();  // keep the host's call record small

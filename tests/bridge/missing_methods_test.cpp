@@ -34,6 +34,7 @@ TEST_F(MissingHostMethods, EachCallNamesTheHostMethodAndGivesItsDefault) {
         {"Encrypt", [] { return javaInvoke::Encrypt("a", "m", "e").empty(); }},
         {"Decrypt", [] { return javaInvoke::Decrypt("E:a", "m", "e").empty(); }},
         {"ExecuteRequest", [] { javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", "{}"); return true; }},
+        {"showCrossAd", [] { javaInvoke::showCrossAd(3, 1); return true; }},
         {"showCrossAd", [] {
              HostMethodInfo info;
              bool found = javaInvoke::getStaticMethodInfo(info, "showCrossAd", "(II)V");

@@ -1,6 +1,6 @@
 # Runs quenvar-script on one scenario and compares what it printed with the expected files.
 #   cmake -DRUNNER=<quenvar-script> -DSCRIPTS=<a.script[;a.part2.script]> -DWORK=<folder> -P run_scenario.cmake
-# Every script runs with `--data WORK/data`, fresh for the scenario and shared by its parts (a
+# Every script runs with `--check-jni --data WORK/data` (and fails on any warning of the VM), fresh for the scenario and shared by its parts (a
 # restart of the app between parts). For each script S:
 #   S.expected (S with .script replaced): standard output, exactly; required unless S.stderr exists
 #   S.stderr: standard error, exactly, and exit code 1 (an error case); without it, exit code 0
@@ -55,8 +55,14 @@ foreach(script IN LISTS SCRIPTS)
   elseif(NOT EXISTS ${stem}.expected)
     message(FATAL_ERROR "${script}: no ${stem}.expected")
   endif()
-  execute_process(COMMAND ${RUNNER} --data ${WORK}/data ${script}
+  # Checked JNI: a call the core makes wrongly (a Java exception left pending, a bad reference)
+  # makes the VM print a warning, which the runner sends to standard error; any fails the run.
+  execute_process(COMMAND ${RUNNER} --check-jni --data ${WORK}/data ${script}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(err MATCHES "WARNING")
+    message("${script}: the Java VM warned:\n${err}")
+    set(failed TRUE)
+  endif()
   compare("standard output of ${script}" ${stem}.expected "${out}")
   if(expected_rc EQUAL 1)
     compare("standard error of ${script}" ${stem}.stderr "${err}")

@@ -1,12 +1,15 @@
 // JVM start-up, the host variant, the qvRecord native and the calls into the test host.
 #include "JavaHost.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "HostCallFormat.h"
 #include "TraceSink.h"
+#include "host/JniText.h"
 #include "host/javaInvoke.h"
 
 namespace qvscript {
@@ -33,6 +36,9 @@ void JNICALL recordHostCall(JNIEnv* env, jclass, jstring method, jobjectArray ar
     }
     TraceSink::shared().line(hostLine(javaText(env, method).value_or("null"), values));
 }
+
+// The VM's own output: standard output carries the trace only.
+jint JNICALL vmOutputToStderr(FILE*, const char* format, va_list args) { return std::vfprintf(stderr, format, args); }
 
 }  // namespace
 
@@ -85,8 +91,10 @@ bool JavaHost::start(const HostOptions& options, std::string& error) {
         "-XX:+UseSerialGC",
     };
     if (options.checkJni) texts.push_back("-Xcheck:jni");
+    texts.push_back("vfprintf");
     std::vector<JavaVMOption> jvmOptions(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) jvmOptions[i].optionString = texts[i].data();
+    jvmOptions.back().extraInfo = reinterpret_cast<void*>(&vmOutputToStderr);
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_10;
     args.nOptions = static_cast<jint>(jvmOptions.size());
@@ -152,7 +160,8 @@ bool JavaHost::loadHostClass(std::string& error) {
     }
     setAnswers_ = env_->GetStaticMethodID(host_, "qvSetAnswers", "(Ljava/lang/String;[Ljava/lang/String;)V");
     call_ = env_->GetStaticMethodID(host_, "qvCall", "(Ljava/lang/String;[Ljava/lang/String;)Ljava/lang/String;");
-    if (setAnswers_ == nullptr || call_ == nullptr) {
+    setThrowing_ = env_->GetStaticMethodID(host_, "qvSetThrowing", "(Ljava/lang/String;Z)V");
+    if (setAnswers_ == nullptr || call_ == nullptr || setThrowing_ == nullptr) {
         error = "the test host lacks its control methods: " + takeException();
         return false;
     }
@@ -164,9 +173,9 @@ jobjectArray JavaHost::stringArray(const std::vector<Arg>& values) {
     jobjectArray array = env_->NewObjectArray(static_cast<jsize>(values.size()), stringClass, nullptr);
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i].isNull) continue;
-        // NewStringUTF takes modified UTF-8; the script's text is plain UTF-8, which agrees for
-        // everything but NUL and characters outside the basic plane.
-        jstring s = env_->NewStringUTF(values[i].text.c_str());
+        // Through UTF-16, as the core's bridge does: NewStringUTF would read modified UTF-8 and
+        // garble characters outside the basic plane (and cut the text at a NUL).
+        jstring s = jnitext::newString(env_, std::string_view(values[i].text));
         env_->SetObjectArrayElement(array, static_cast<jsize>(i), s);
         env_->DeleteLocalRef(s);
     }
@@ -183,6 +192,14 @@ bool JavaHost::setAnswers(const std::string& method, const std::vector<std::stri
     error = takeException();
     env_->DeleteLocalRef(name);
     env_->DeleteLocalRef(array);
+    return error.empty();
+}
+
+bool JavaHost::setThrowing(const std::string& method, std::string& error) {
+    jstring name = jnitext::newString(env_, method.c_str());
+    env_->CallStaticVoidMethod(host_, setThrowing_, name, JNI_TRUE);
+    error = takeException();
+    env_->DeleteLocalRef(name);
     return error.empty();
 }
 

@@ -5,6 +5,8 @@
 // folder comes first so the copy wins), loads FSAds (whose static initialiser System.loads
 // libquenvar.so, already mapped in this process, so the JVM binds the core's natives to this
 // very copy) and registers FSAds.qvRecord, which turns every host call into a `host` line.
+// Whatever the VM itself prints (checked-JNI warnings among it) goes to standard error, never
+// into the trace.
 #pragma once
 
 #include <jni.h>
@@ -34,6 +36,8 @@ public:
 
     // FSAds.qvSetAnswers(method, values).
     bool setAnswers(const std::string& method, const std::vector<std::string>& values, std::string& error);
+    // FSAds.qvSetThrowing(method, true): the host method throws from now on.
+    bool setThrowing(const std::string& method, std::string& error);
     // FSAds.qvCall(name, args): the core's entry point through its real JNI binding.
     bool call(const std::string& name, const std::vector<Arg>& args, std::string& error);
     // Removes the variant folder (end of the run).
@@ -51,6 +55,7 @@ private:
     jclass host_ = nullptr;  // global reference to FSAds
     jmethodID setAnswers_ = nullptr;
     jmethodID call_ = nullptr;
+    jmethodID setThrowing_ = nullptr;
     std::string variantDir_;
 };
 

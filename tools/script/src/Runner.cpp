@@ -131,6 +131,14 @@ bool Runner::execute(const Command& cmd, std::string& error) {
             }
             for (const Arg& a : cmd.args) omit_.push_back(a.text);
             return true;
+        case Op::Throw:
+            if (noJvm_) {
+                error = "no host to throw: nojvm was given";
+                return false;
+            }
+            for (const Arg& a : cmd.args)
+                if (!JavaHost::shared().setThrowing(a.text, error)) return false;
+            return true;
         case Op::NoJvm:
             if (hostReady_) {
                 error = "nojvm must come before the host is first used";

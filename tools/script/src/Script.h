@@ -10,7 +10,7 @@
 namespace qvscript {
 
 enum class Op {
-    Settings, Time, Random, Host, NoHost, NoJvm, Launch, Advance, Tap, Down, Up, KeyBack, Type,
+    Settings, Time, Random, Host, NoHost, Throw, NoJvm, Launch, Advance, Tap, Down, Up, KeyBack, Type,
     Background, Foreground, Answer, Call, PrintState, PrintLabels, PrintNodes,
 };
 
@@ -24,7 +24,7 @@ struct Command {
     int line = 0;
     Op op = Op::Launch;
     std::string name;                   // settings key, host method, entry point, answer command word
-    std::vector<Arg> args;              // host answers, nohost methods, call arguments, answer data, typed text
+    std::vector<Arg> args;              // host answers, nohost / throw methods, call arguments, answer data, typed text
     eng::SettingsStore::Value value;    // settings
     int64_t number = 0;                 // time: seconds; advance: frames of 1/60 s
     double x = 0, y = 0;                // tap / down / up: design point, top-left origin

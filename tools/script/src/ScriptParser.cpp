@@ -264,6 +264,7 @@ constexpr CommandSpec kCommands[] = {
     {"random", Op::Random, parseRandom},
     {"host", Op::Host, parseHost},
     {"nohost", Op::NoHost, parseNoHost},
+    {"throw", Op::Throw, parseNoHost},
     {"nojvm", Op::NoJvm, noArgs},
     {"launch", Op::Launch, noArgs},
     {"advance", Op::Advance, parseAdvance},

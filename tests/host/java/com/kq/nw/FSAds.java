@@ -169,7 +169,15 @@ public final class FSAds {
         HostScript.setAnswers(method, values);
     }
 
-    /** Forgets every scripted answer and every recorded call. */
+    /**
+     * Makes host method METHOD throw an IllegalStateException after it has recorded its call
+     * (throwing true), or behave again (false). Any host method can be told to throw.
+     */
+    public static void qvSetThrowing(String method, boolean throwing) {
+        HostScript.setThrowing(method, throwing);
+    }
+
+    /** Forgets every scripted answer, every recorded call and every scripted failure. */
     public static void qvReset() {
         HostScript.reset();
     }
@@ -245,5 +253,6 @@ public final class FSAds {
         } catch (UnsatisfiedLinkError notRegistered) {
             // No runner: the call record above is all there is.
         }
+        HostScript.failIfTold(method);
     }
 }

@@ -4,6 +4,7 @@ package com.kq.nw;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.HashMap;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
@@ -21,6 +22,8 @@ final class HostScript {
     private static final Object LOCK = new Object();
     private static final Map<String, Queue> ANSWERS = new HashMap<>();
     private static final List<String> CALLS = new ArrayList<>();
+    /** Host methods that throw after recording their call (a host that fails inside a call). */
+    private static final Set<String> THROWING = new HashSet<>();
 
     /** Answers handed out in turn; the last one repeats for ever. */
     private static final class Queue {
@@ -104,6 +107,28 @@ final class HostScript {
         synchronized (LOCK) {
             ANSWERS.clear();
             CALLS.clear();
+            THROWING.clear();
+        }
+    }
+
+    static void setThrowing(String method, boolean throwing) {
+        synchronized (LOCK) {
+            if (throwing) {
+                THROWING.add(method);
+            } else {
+                THROWING.remove(method);
+            }
+        }
+    }
+
+    /** Throws the scripted failure when method is told to throw. */
+    static void failIfTold(String method) {
+        boolean fail;
+        synchronized (LOCK) {
+            fail = THROWING.contains(method);
+        }
+        if (fail) {
+            throw new IllegalStateException("scripted failure of " + method);
         }
     }
 

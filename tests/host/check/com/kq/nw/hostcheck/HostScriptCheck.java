@@ -1,5 +1,6 @@
 // Checks the test host's script and call record without the core library: answers in turn with the
-// last one repeating, the defaults, the record format, and the argument checks of qvCall.
+// last one repeating, the defaults, the record format, scripted failures, and the argument checks
+// of qvCall.
 package com.kq.nw.hostcheck;
 
 import com.kq.nw.FSAds;
@@ -12,6 +13,7 @@ public final class HostScriptCheck {
         defaults();
         callRecord();
         badScripts();
+        scriptedFailures();
         coreCalls();
         Check.finish("HostScriptCheck");
     }
@@ -78,6 +80,21 @@ public final class HostScriptCheck {
         Check.equal("a rejected script leaves the default", 0, FSAds.isAppOpenAd());
         Check.throwsA("answers for a method without result", IllegalArgumentException.class,
                 () -> FSAds.qvSetAnswers("showAds", new String[] {"1"}));
+    }
+
+    private static void scriptedFailures() {
+        FSAds.qvReset();
+        FSAds.qvSetThrowing("isAppOpenAd", true);
+        FSAds.qvSetThrowing("showCrossAd", true);
+        Check.throwsA("a method told to throw", IllegalStateException.class, FSAds::isAppOpenAd);
+        Check.throwsA("a void method told to throw", IllegalStateException.class, () -> FSAds.showCrossAd(3, 1));
+        Check.equal("the others answer", "1", FSAds.QueryConsent());
+        Check.equal("a failing call is still recorded", 3, FSAds.qvTakeCalls().length);
+        FSAds.qvSetThrowing("isAppOpenAd", false);
+        Check.equal("told to behave again", 0, FSAds.isAppOpenAd());
+        FSAds.qvReset();
+        FSAds.showCrossAd(3, 1);
+        Check.equal("reset forgets the failures", 1, FSAds.qvTakeCalls().length);
     }
 
     private static void coreCalls() {
