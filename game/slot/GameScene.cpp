@@ -334,9 +334,10 @@ slotmath::Strip GameScene::stripIds(eng::Array* items) {
 // ===================================================================================== 3
 
 void GameScene::button_spin(eng::Ref* /*sender*/) {
-    if (isSpinning || freeSpinMode) return;
     if (autoSpinsLeft >= 1) {
-        // Cancel: the pending auto-spin step then finds nothing left and ends auto spin.
+        // STOP, also while the reels turn or free spins play: the spin under way finishes and
+        // no paid auto spin follows. A pending auto-spin step finds nothing left and ends
+        // auto spin.
         spinButton->setPicture("spin_button_03.png");
         autoSpinsLeft = 0;
         autoSpinLabel->setString("0");
@@ -346,11 +347,12 @@ void GameScene::button_spin(eng::Ref* /*sender*/) {
         speak("Auto Spin canceled");
         return;
     }
+    if (isSpinning || freeSpinMode) return;
     spinReels();
 }
 
 bool GameScene::spinReels() {
-    const bool paid = slotmath::spinIsPaid(freeSpinsLeft, autoSpinsLeft);
+    const bool paid = slotmath::spinIsPaid(freeSpinsLeft);
     // A paid spin needs the whole stake: the balance never goes below zero through a spin.
     if (paid && gameState->score < stake()) {
         showMessageBubble(kW / 2, kH / 2, "Not enough coins", labelSize(0.8), 100);
@@ -368,11 +370,15 @@ bool GameScene::spinReels() {
     ++spinCounter;
     ++gameState->games;
 
+    const int spinBet = gameState->bet;
+    int spinMultiplier = 1;
     if (paid) {
         gameState->score -= stake();
+        multiplier = 1;
         showCoins();
     } else {
         const slotmath::SpentFreeSpin spent = freeSpinPlan.spend();
+        spinMultiplier = spent.multiplier;
         freeSpinsLeft = freeSpinPlan.spinsLeft();
         syncFreeSpinRecords();
         if (spent.last) {
@@ -397,12 +403,26 @@ bool GameScene::spinReels() {
         line->won = false;
         setShown(line->lineSprite, false);
     }
+    slotmath::Stops stops{};
     for (size_t i = 0; i < reels->count(); ++i) {
         wheelLayer* view = reels->at<wheelLayer>(i);
         view->resetBackground();
         view->spin();
+        if (i < stops.size()) stops[i] = view->arrivalStop();
     }
+    spinInFlight = outcomeFor(stops, spinBet, spinMultiplier);
     return true;
+}
+
+GameScene::SpinOutcome GameScene::outcomeFor(const slotmath::Stops& stops, int bet, int spinMultiplier) const {
+    SpinOutcome outcome;
+    outcome.active = true;
+    outcome.result = slotmath::evaluateSpin(strips, stops, gameState->bonus);
+    outcome.bet = bet;
+    outcome.multiplier = spinMultiplier;
+    outcome.win = outcome.result.win(bet, spinMultiplier);
+    outcome.awarded = gameState->bonus && outcome.result.award.awarded();
+    return outcome;
 }
 
 void GameScene::spinDoneCallback(eng::Ref* /*payload*/) {
@@ -423,10 +443,11 @@ void GameScene::FindWin() {
     if (spinCounter % 10 == 0) gameState->save();
     if (autoSpinsLeft == 0) spinButton->setPicture("spin_button_01.png");
     isSpinning = false;
-    if (autoSpinsLeft >= 1) {
-        schedule([this](float dt) { startAutoSpin(dt); }, 3.0f, kAutoSpinKey);
-    } else if (freeSpinsLeft >= 1) {
+    // Free spins first: paid auto spins go on once they are played.
+    if (freeSpinsLeft >= 1) {
         schedule([this](float dt) { startFreeSpin(dt); }, 3.0f, eng::Node::kRepeatForever, 3.0f, kFreeSpinKey);
+    } else if (autoSpinsLeft >= 1) {
+        schedule([this](float dt) { startAutoSpin(dt); }, 3.0f, kAutoSpinKey);
     }
 }
 
@@ -456,11 +477,17 @@ double GameScene::experienceFor(int win) {
 
 void GameScene::determinWin() {
     bigWin = false;
-    slotmath::Stops stops{};
-    for (int j = 0; j < kReelCount; ++j) {
-        if (const wheelLayer* view = reel(j)) stops[static_cast<size_t>(j)] = view->stopIndex;
+    if (!spinInFlight.active) {
+        // Reels put at rest without a spin: their stops at today's bet and multiplier.
+        slotmath::Stops stops{};
+        for (int j = 0; j < kReelCount; ++j) {
+            if (const wheelLayer* view = reel(j)) stops[static_cast<size_t>(j)] = view->stopIndex;
+        }
+        spinInFlight = outcomeFor(stops, gameState->bet, multiplier);
     }
-    const slotmath::SpinResult result = slotmath::evaluateSpin(strips, stops, gameState->bonus);
+    const SpinOutcome outcome = spinInFlight;
+    spinInFlight = SpinOutcome{};
+    const slotmath::SpinResult& result = outcome.result;
 
     int c = 0;
     for (int i = 0; i < kLineCount && static_cast<size_t>(i) < betLines->count(); ++i) {
@@ -480,11 +507,11 @@ void GameScene::determinWin() {
             }
         }
         if (w.bigWin()) bigWin = true;
-        c += w.pay * gameState->bet * multiplier;
+        c += w.pay * outcome.bet * outcome.multiplier;
     }
     lastWin = c;
 
-    const bool awarded = gameState->bonus && result.award.awarded();
+    const bool awarded = outcome.awarded;
     const slotmath::WinCredit credit = slotmath::planCredit(c, bigWin, awarded);
     if (awarded) {
         multiplier = freeSpinPlan.add(result.award);
@@ -647,19 +674,19 @@ void GameScene::syncFreeSpinRecords() {
     }
 }
 
+// Collected during auto spin too: the award is shown and played, and the paid auto spins
+// wait until its free spins are over.
 void GameScene::startFreeSpins() {
-    if (autoSpinsLeft <= 0) showFreeSpins(true);
+    showFreeSpins(true);
     if (freeSpinMode) return;
     freeSpinMode = true;
-    if (autoSpinsLeft <= 0) {
-        schedule([this](float dt) { startFreeSpin(dt); }, 2.0f, eng::Node::kRepeatForever, 2.0f, kFreeSpinKey);
-    }
+    schedule([this](float dt) { startFreeSpin(dt); }, 2.0f, eng::Node::kRepeatForever, 2.0f, kFreeSpinKey);
 }
 
 void GameScene::startFreeSpin(float /*dt*/) {
-    if (popupOpen) return;  // tried again at the next tick
+    if (popupOpen || isSpinning) return;  // tried again at the next tick
     unschedule(kFreeSpinKey);
-    if (autoSpinsLeft > 0 || freeSpinsLeft <= 0) return;
+    if (freeSpinsLeft <= 0) return;
     spinReels();
 }
 
@@ -715,18 +742,16 @@ void GameScene::autoSpin(int count) {
 }
 
 void GameScene::startAutoSpin(float /*dt*/) {
-    if (popupOpen) return;  // the timer stays and tries again
+    // The timer stays and tries again: a popup is open, or free spins come first.
+    if (popupOpen || isSpinning || freeSpinsLeft > 0) return;
     unschedule(kAutoSpinKey);
     if (autoSpinsLeft > 0) {
         --autoSpinsLeft;
         autoSpinLabel->setString(format("%d", autoSpinsLeft));
         if (!spinReels()) {
             // Refused for want of coins (the last spin of the run too): auto spin ends as it
-            // does after its last spin, and free spins won during it still get played.
+            // does after its last spin.
             endAutoSpin();
-            if (freeSpinMode && freeSpinsLeft > 0) {
-                schedule([this](float dt) { startFreeSpin(dt); }, 3.0f, eng::Node::kRepeatForever, 3.0f, kFreeSpinKey);
-            }
             return;
         }
         if (autoSpinsLeft > 0) return;
@@ -867,7 +892,7 @@ void GameScene::animateBetLine(float /*dt*/) {
 
 void GameScene::Changesprite(float /*dt*/) {
     if (isSpinning) {
-        const bool free = freeSpinMode && autoSpinsLeft <= 0;
+        const bool free = freeSpinMode;
         const char* pattern = free ? (backgroundFrame < 10 ? "free_games/back_free_game_0000%d.jpg"
                                                            : "free_games/back_free_game_000%d.jpg")
                                    : (backgroundFrame < 10 ? "main/back_0000%d.jpg" : "main/back_000%d.jpg");

@@ -83,6 +83,19 @@ public:
     int backgroundFrame = 0;         // spinning background frame, 0 to 16
     int lastWin = 0;                 // c of the last evaluation
 
+    // What the spin under way pays, decided as it starts: the reels' stops are drawn then,
+    // and the spin keeps the bet of its stake and the multiplier of its own free spin
+    // (1 when paid for), whatever is pressed while the reels turn.
+    struct SpinOutcome {
+        bool active = false;
+        slotmath::SpinResult result;
+        int bet = 1;
+        int multiplier = 1;
+        int win = 0;            // c: the line pays times bet and multiplier
+        bool awarded = false;   // free spins won (the bonus switch was on)
+    };
+    SpinOutcome spinInFlight;
+
     // --- Nodes (children; not owned here) ---------------------------------------------
     eng::Sprite* backgroundSprite = nullptr;
     eng::Sprite* spinButton = nullptr;
@@ -183,6 +196,8 @@ private:
     void endAutoSpin();                // the auto-spin-over step
     void syncFreeSpinRecords();        // mirrors freeSpinPlan into freeSpinQueue
     void writeSpinCounters();          // "levelprog", "games", "score" to the store
+    // The outcome of reels showing `stops`, staked at `bet` with `spinMultiplier`.
+    SpinOutcome outcomeFor(const slotmath::Stops& stops, int bet, int spinMultiplier) const;
     void showCoins();
     // Popups: one place per kind, so the screen's rules for opening them stay together.
     void presentPopup(ExitLayer* popup);

@@ -58,6 +58,9 @@ public:
     // strip entry that then shows in the bottom row.
     float spinTargetOffsetY(int t) const;
     static int stopForTarget(int t, int stripLength);
+    // The bottom-row entry the reel shows once the spin under way arrives (drawn when it
+    // started), or the one it shows now when it is at rest.
+    int arrivalStop() const { return stopped ? stopIndex : stopForTarget(stopIndex, stripLength); }
 
 protected:
     wheelLayer() = default;

@@ -16,17 +16,16 @@ SpentFreeSpin FreeSpinQueue::spend() {
     spent.last = true;
     return spent;
   }
+  spent.multiplier = awards_.front().multiplier;
   if (--awards_.front().spins <= 0) awards_.pop_front();
   --spinsLeft_;
   if (awards_.empty() || spinsLeft_ <= 0) {
-    // The last free spin: the mode ends as it starts and the multiplier is back to 1.
+    // The last free spin: the mode ends as it starts; the spin still pays its award's multiplier.
     spent.last = true;
-    spent.multiplier = 1;
     spinsLeft_ = 0;
     awards_.clear();
     return spent;
   }
-  spent.multiplier = awards_.front().multiplier;
   spent.labelSpins = awards_.front().spins;
   return spent;
 }

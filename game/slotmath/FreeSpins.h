@@ -9,14 +9,14 @@ namespace slotmath {
 
 // What one free spin is played with, decided when the spin starts (before its evaluation).
 struct SpentFreeSpin {
-  int multiplier = 1;   // multiplier the spin's line wins pay with
+  int multiplier = 1;   // multiplier the spin's line wins pay with: its own award's
   bool last = false;    // it was the last free spin: the free-spin mode ends as it starts
   int labelSpins = 0;   // remaining spins of the award now first in the queue (count label)
 };
 
-// Every spin of an award but its last pays with that award's multiplier; an award's last
-// spin pays with the multiplier of the award queued behind it, and the very last free spin
-// pays with 1. A retrigger appends its award at the end of the queue.
+// Every spin of an award pays with that award's multiplier, its last one included; a
+// multiplier never reaches the spins of another award or a paid spin. A retrigger appends
+// its award at the end of the queue.
 class FreeSpinQueue {
  public:
   // Queues an award; returns the multiplier the screen shows at once (the award's own).
@@ -37,9 +37,8 @@ class FreeSpinQueue {
   int spinsLeft_ = 0;
 };
 
-// A spin is paid for outside free spins and during auto spin; otherwise a free spin is spent.
-inline bool spinIsPaid(int freeSpinsLeft, int autoSpinsLeft) {
-  return freeSpinsLeft < 1 || autoSpinsLeft > 0;
-}
+// A spin is paid for only when no free spin is left: free spins won during auto spin are
+// played before the paid auto spins go on.
+inline bool spinIsPaid(int freeSpinsLeft) { return freeSpinsLeft < 1; }
 
 }  // namespace slotmath

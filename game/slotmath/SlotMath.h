@@ -23,7 +23,7 @@
 //                            r.bigWin opens the Big Win popup. planCredit(c, r.bigWin,
 //                            r.award.awarded()) says which popup carries c (a Big Win with free
 //                            spins credits c once, through the Big Win popup) or to credit now.
-// GameScene::spinReels       spinIsPaid(freeSpinsLeft, autoSpinsLeft) takes the stake; otherwise
+// GameScene::spinReels       spinIsPaid(freeSpinsLeft) takes the stake (a paid spin pays x1); otherwise
 //                            SpentFreeSpin s = queue.spend(): s.multiplier is the spin's
 //                            multiplier, s.last ends the free-spin mode ("Free Spins Over"),
 //                            s.labelSpins is what the free-spin count label shows.

@@ -172,19 +172,99 @@ TEST_F(SlotSpinCycle, AutoSpinEndsWhenItsLastSpinIsRefused) {
     EXPECT_EQ(count(effects, "sfx/notify.mp3"), 1);
 }
 
-TEST_F(SlotSpinCycle, FreeSpinsWonDuringARefusedAutoSpinStillGetPlayed) {
-    openGame([](gameData* d) { d->score = 19; });
+TEST_F(SlotSpinCycle, FreeSpinsWonDuringAutoSpinArePlayedBeforeThePaidSpinsGoOn) {
+    openGame([](gameData* d) { d->score = 1000; });
     game->autoSpin(5);
+    step.seconds(2.1);  // the first paid auto spin
+    ASSERT_EQ(state()->games, 1);
+    finishSpin();
+    // Its award is collected: shown, and its five free spins come first, each at x2.
     game->freeSpinsLeft = game->freeSpinPlan.add({5, 2});
-    game->startFreeSpins();  // collected during the auto spin: no display, no timer
-    ASSERT_TRUE(game->freeSpinMode);
-    step.seconds(2.1);  // the first auto spin is refused
+    game->startFreeSpins();
+    EXPECT_TRUE(game->freeSpinCountLabel->isVisible());
+    EXPECT_FALSE(game->spinButton->isVisible());
+    std::vector<int> multipliers;
+    const double paidBalance = state()->score;
+    for (int frame = 0; frame < 60 * 60 && state()->games < 7; ++frame) {
+        const int before = state()->games;
+        step.frames(1);
+        if (state()->games != before) multipliers.push_back(game->spinInFlight.multiplier);
+    }
+    ASSERT_EQ(state()->games, 7);
+    // Five free spins at x2, then the paid auto spins go on at x1, staked as before.
+    EXPECT_EQ(multipliers, (std::vector<int>{2, 2, 2, 2, 2, 1}));
+    EXPECT_EQ(game->autoSpinsLeft, 3);
+    EXPECT_EQ(game->freeSpinsLeft, 0);
+    EXPECT_GE(state()->score, paidBalance - 20);
+    EXPECT_TRUE(game->spinButton->isVisible());
+}
+
+TEST_F(SlotSpinCycle, APaidSpinAfterFreeSpinsPaysAtOne) {
+    openGame([](gameData* d) { d->score = 1000; });
+    game->freeSpinsLeft = game->freeSpinPlan.add({1, 3});
+    ASSERT_TRUE(game->spinReels());  // the one free spin: x3
+    EXPECT_EQ(game->spinInFlight.multiplier, 3);
+    finishSpin();
+    game->unschedule("startFreeSpin");
+    ASSERT_TRUE(game->spinReels());  // paid
+    EXPECT_EQ(game->spinInFlight.multiplier, 1);
+    EXPECT_EQ(game->multiplier, 1);
+}
+
+TEST_F(SlotSpinCycle, ASpinPaysAtTheBetItWasStakedAt) {
+    // Targets 2 stop every reel at 1: rows of symbols 11, 0 and 1 (no wild, no scatter).
+    struct Case { const char* press; int stakedBet; };
+    const Case cases[] = {{"max", 1}, {"minus", 3}, {"plus", 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        openGame([&](gameData* d) { d->score = 1000; d->bet = c.stakedBet; });
+        const int linePays = slotmath::evaluateSpin(game->strips, {1, 1, 1, 1, 1}).linePays;
+        ASSERT_GT(linePays, 0);
+        const int paid = linePays * c.stakedBet;
+        randoms = {2, 2, 2, 2, 2};
+        ASSERT_TRUE(game->spinReels());
+        const double afterStake = state()->score;
+        EXPECT_EQ(afterStake, 1000 - 20 * c.stakedBet);
+        step.seconds(0.5);
+        if (std::string(c.press) == "max") game->button_maxbet(nullptr);
+        if (std::string(c.press) == "minus") game->button_minus(nullptr);
+        if (std::string(c.press) == "plus") game->button_plus(nullptr);
+        finishSpin();
+        EXPECT_EQ(game->lastWin, paid);
+        EXPECT_EQ(state()->score, afterStake + paid);
+        EXPECT_EQ(game->winLabel->string(), std::to_string(paid));
+        eng::Director::shared().reset();
+        eng::AutoreleasePool::current().drain();
+        gameData::destroyForTests();
+    }
+}
+
+TEST_F(SlotSpinCycle, StopWhileTheReelsTurnEndsAutoSpinAfterThatSpin) {
+    openGame([](gameData* d) { d->score = 1000; });
+    game->autoSpin(5);
+    step.seconds(2.1);
+    ASSERT_TRUE(game->isSpinning);
+    game->button_spin(nullptr);
     EXPECT_EQ(game->autoSpinsLeft, 0);
-    EXPECT_EQ(state()->games, 0);
-    step.seconds(3.0);
+    EXPECT_FALSE(game->autoSpinLabel->isVisible());
+    finishSpin();  // the spin under way is played out
+    step.seconds(10);
     EXPECT_EQ(state()->games, 1);
-    EXPECT_EQ(game->freeSpinsLeft, 4);
-    EXPECT_EQ(state()->score, 19);
+}
+
+TEST_F(SlotSpinCycle, StopDuringFreeSpinsWonInAutoSpinEndsTheAutoSpinButNotTheFreeSpins) {
+    openGame([](gameData* d) { d->score = 1000; });
+    game->autoSpin(5);
+    step.seconds(2.1);
+    finishSpin();
+    game->freeSpinsLeft = game->freeSpinPlan.add({2, 2});
+    game->startFreeSpins();
+    ASSERT_TRUE(game->freeSpinMode);
+    game->button_spin(nullptr);
+    EXPECT_EQ(game->autoSpinsLeft, 0);
+    step.seconds(20);
+    EXPECT_EQ(state()->games, 3);  // the paid spin and its two free spins, nothing after
+    EXPECT_FALSE(game->freeSpinMode);
 }
 
 TEST_F(SlotSpinCycle, FreeSpinsCostNothingEvenWithAnEmptyPurse) {
@@ -212,13 +292,15 @@ TEST_F(SlotSpinCycle, TwoQueuedAwardsSetTheMultiplierOfEachFreeSpin) {
         // The third spin shows five scatters (target 8 stops at 7): ten more at x3.
         if (spin == 3) randoms = {8, 8, 8, 8, 8};
         ASSERT_TRUE(game->spinReels()) << spin;
-        multipliers.push_back(game->multiplier);
+        multipliers.push_back(game->spinInFlight.multiplier);
         labels.push_back(game->freeSpinCountLabel->string());
         finishSpin();
         game->unschedule("startFreeSpin");
         game->popupOpen = false;
     }
-    EXPECT_EQ(multipliers, (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1}));
+    // Every spin pays its own award's multiplier: the first award's five at x2, the second's ten at x3.
+    EXPECT_EQ(multipliers, (std::vector<int>{2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(game->multiplier, 1);
     EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 6),
               (std::vector<std::string>{"4", "3", "2", "1", "10", "9"}));
     EXPECT_FALSE(game->freeSpinMode);
@@ -270,8 +352,6 @@ TEST_F(SlotSpinCycle, ATapInTheWaitCancelsAutoSpinAndThePendingStepEndsIt) {
     game->autoSpin(5);
     step.seconds(2.0);
     ASSERT_EQ(state()->games, 1);
-    game->button_spin(nullptr);  // while the reels turn: nothing
-    EXPECT_EQ(game->autoSpinsLeft, 4);
     finishSpin();
     step.seconds(1.0);  // inside the 3-second wait
     game->button_spin(nullptr);

@@ -46,7 +46,8 @@ struct QueueChain {
   }
 
   double step(const std::vector<double>& v, int rem, int type, int behind, int bits, bool countSpins) const {
-    // Spend one spin.
+    // Spend one spin: it pays with its own award's multiplier.
+    const double mult = countSpins ? 1.0 : c[type].award.multiplier;
     int fRem = rem - 1, fType = type, fBehind = behind, fBits = bits;
     bool empty = false;
     if (fRem == 0) {
@@ -59,7 +60,6 @@ struct QueueChain {
         --fBehind;
       }
     }
-    const double mult = countSpins ? 1.0 : empty ? 1.0 : c[fType].award.multiplier;
     double value = mult;
     const double q = c[0].probability + c[1].probability;
     auto valueOf = [&](bool e, int r, int t, int b, int bt) {
@@ -101,11 +101,11 @@ TEST(FeatureValue, MatchesTheExplicitQueueChain) {
   }
 }
 
-TEST(FeatureValue, WithoutRetriggersTheLastSpinPaysOne) {
+TEST(FeatureValue, WithoutRetriggersEverySpinPaysItsAwardsMultiplier) {
   const AwardChance chances[2] = {{{5, 2}, 0.0}, {{10, 3}, 0.0}};
   const FeatureValue f = mathreport::featureValue(chances);
-  EXPECT_DOUBLE_EQ(f.multiplierSum[0], 4 * 2 + 1);
-  EXPECT_DOUBLE_EQ(f.multiplierSum[1], 9 * 3 + 1);
+  EXPECT_DOUBLE_EQ(f.multiplierSum[0], 5 * 2);
+  EXPECT_DOUBLE_EQ(f.multiplierSum[1], 10 * 3);
   EXPECT_DOUBLE_EQ(f.spins[0], 5);
   EXPECT_DOUBLE_EQ(f.spins[1], 10);
 }

@@ -22,7 +22,8 @@ TEST(FreeSpinQueue, RetriggerMultiplierSequence) {
       EXPECT_EQ(q.add({10, 3}), 3);
     }
   }
-  EXPECT_EQ(multipliers, (std::vector<int>{2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 1}));
+  // Each award's spins pay its own multiplier, its last spin and the very last one included.
+  EXPECT_EQ(multipliers, (std::vector<int>{2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
   // The count label follows the first award until it is used up, then the second.
   EXPECT_EQ(labels, (std::vector<int>{4, 3, 2, 1, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
   EXPECT_EQ(q.spinsLeft(), 0);
@@ -35,7 +36,7 @@ TEST(FreeSpinQueue, LastSpinRetriggerStartsAgainAndEmptyQueueIsHarmless) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(q.spend().multiplier, 2);
   const SpentFreeSpin last = q.spend();
   EXPECT_TRUE(last.last);
-  EXPECT_EQ(last.multiplier, 1);
+  EXPECT_EQ(last.multiplier, 2);
   // Retrigger on the last spin: a fresh award, played at its own multiplier.
   q.add({10, 3});
   EXPECT_EQ(q.spinsLeft(), 10);
@@ -50,7 +51,6 @@ TEST(FreeSpinQueue, LastSpinRetriggerStartsAgainAndEmptyQueueIsHarmless) {
 }
 
 TEST(FreeSpinQueue, PaidSpins) {
-  EXPECT_TRUE(spinIsPaid(0, 0));
-  EXPECT_FALSE(spinIsPaid(3, 0));
-  EXPECT_TRUE(spinIsPaid(3, 2));  // auto spins are paid for even with free spins pending
+  EXPECT_TRUE(spinIsPaid(0));
+  EXPECT_FALSE(spinIsPaid(3));  // during auto spin too: free spins are played first
 }
