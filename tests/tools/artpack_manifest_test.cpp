@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -197,27 +198,44 @@ TEST(Pack, BitmapFontCoversPrintableAscii) {
     EXPECT_GT(visible, 10000);
 }
 
-TEST(Pack, EachSymbolIsDominatedByItsOwnPaletteColour) {
+// Every symbol picture is an object on a transparent ground: clear corners and a good share of
+// clear pixels around a solid silhouette, whose body is the symbol's own palette colour (more of
+// its pixels are near that colour than near any other symbol's). The lit variant keeps the body
+// and adds a halo, so it covers more of its picture than the plain one.
+TEST(Pack, EachSymbolIsAShapedIllustrationInItsOwnPaletteColour) {
     using quenvar::artpack::kSymbolPalette;
     std::set<uint32_t> colours;
     for (const auto& c : kSymbolPalette) colours.insert(uint32_t(c.r) << 16 | c.g << 8 | c.b);
     EXPECT_EQ(colours.size(), 12u);
+    auto nearColour = [](const uint8_t* p, const quenvar::artpack::SymbolColour& c) {
+        return std::abs(p[0] - c.r) <= 24 && std::abs(p[1] - c.g) <= 24 && std::abs(p[2] - c.b) <= 24;
+    };
     for (int id = 0; id < 12; ++id) {
-        for (const char* suffix : {".png", "_1.png"}) {
-            std::string name = "symbols/theme1/item1" + std::to_string(id + 1) + suffix;
+        int covered[2] = {0, 0};
+        for (int variant = 0; variant < 2; ++variant) {
+            std::string name = "symbols/theme1/item1" + std::to_string(id + 1) + (variant ? "_1.png" : ".png");
             int w = 0, h = 0;
             std::vector<uint8_t> px;
             ASSERT_TRUE(artpack_test::decodePng(packPath(name), w, h, px)) << name;
-            std::map<uint32_t, int> counts;
-            for (size_t i = 0; i < px.size(); i += 4) {
-                if (px[i + 3] == 255) ++counts[uint32_t(px[i]) << 16 | px[i + 1] << 8 | px[i + 2]];
+            for (auto [x, y] : {std::pair{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+                EXPECT_EQ(px[(size_t(y) * w + x) * 4 + 3], 0) << name << " corner " << x << "," << y;
             }
-            auto top = std::max_element(counts.begin(), counts.end(),
-                                        [](auto& a, auto& b) { return a.second < b.second; });
-            const auto& want = kSymbolPalette[id];
-            EXPECT_EQ(top->first, uint32_t(want.r) << 16 | want.g << 8 | want.b) << name;
-            EXPECT_GT(top->second, w * h / 3) << name;
+            int clear = 0, solid = 0;
+            std::vector<int> nearCount(12, 0);
+            for (size_t i = 0; i < px.size(); i += 4) {
+                if (px[i + 3] < 8) ++clear;
+                if (px[i + 3] > 0) ++covered[variant];
+                if (px[i + 3] != 255) continue;
+                ++solid;
+                for (int k = 0; k < 12; ++k) nearCount[size_t(k)] += nearColour(&px[i], kSymbolPalette[k]);
+            }
+            EXPECT_GT(clear, w * h / 6) << name << ": the ground around the object is see-through";
+            EXPECT_GT(solid, w * h / 4) << name << ": the object fills a good part of its cell";
+            int best = int(std::max_element(nearCount.begin(), nearCount.end()) - nearCount.begin());
+            EXPECT_EQ(best, id) << name << " reads as " << kSymbolPalette[best].name;
+            EXPECT_GT(nearCount[size_t(id)], solid / 4) << name;
         }
+        EXPECT_GT(covered[1], covered[0]) << "the lit variant of symbol " << id << " glows";
     }
 }
 

@@ -21,8 +21,8 @@
 namespace {
 
 struct Options {
-    std::string manifest, out, fonts = "/usr/share/fonts/truetype/dejavu";
-    std::string face = "DejaVuSans-Bold.ttf";
+    std::string manifest, out, fonts = "/usr/share/fonts/truetype/lato";
+    std::string face = "Lato-Bold.ttf", display = "Lato-Black.ttf";
     int jobs = 0;
 };
 
@@ -31,7 +31,8 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 }
 
 // One manifest entry to its file(s); false with a message on failure.
-bool generate(const artpack::Entry& e, const Options& opt, artpack::Typeface& face, std::string& error) {
+bool generate(const artpack::Entry& e, const Options& opt, artpack::Typeface& face, artpack::Typeface& display,
+              std::string& error) {
     std::string path = opt.out + "/" + e.name;
     if (!artpack::makeParentDirs(path)) {
         error = "cannot create the folder of " + path;
@@ -66,7 +67,7 @@ bool generate(const artpack::Entry& e, const Options& opt, artpack::Typeface& fa
         return ok;
     }
     artpack::Canvas canvas(e.width, e.height);
-    artpack::PaintContext ctx{face};
+    artpack::PaintContext ctx{face, display};
     if (!artpack::paintEntry(e, canvas, ctx, error)) return false;
     bool ok = endsWith(e.name, ".jpg") ? artpack::writeJpeg(path, canvas) : artpack::writePng(path, canvas);
     if (!ok) error = "cannot write " + path;
@@ -104,15 +105,17 @@ int main(int argc, char** argv) {
     std::mutex logLock;
     auto worker = [&]() {
         artpack::Typeface face(opt.fonts + "/" + opt.face);
-        if (!face.ok()) {
+        artpack::Typeface display(opt.fonts + "/" + opt.display);
+        if (!face.ok() || !display.ok()) {
             std::lock_guard<std::mutex> g(logLock);
-            std::fprintf(stderr, "cannot open the font %s/%s\n", opt.fonts.c_str(), opt.face.c_str());
+            std::fprintf(stderr, "cannot open the fonts %s and %s in %s\n", opt.face.c_str(), opt.display.c_str(),
+                         opt.fonts.c_str());
             ++failures;
             return;
         }
         for (size_t i = next++; i < m.entries.size(); i = next++) {
             std::string error;
-            if (!generate(m.entries[i], opt, face, error)) {
+            if (!generate(m.entries[i], opt, face, display, error)) {
                 std::lock_guard<std::mutex> g(logLock);
                 std::fprintf(stderr, "%s:%d: %s: %s\n", opt.manifest.c_str(), m.entries[i].line,
                              m.entries[i].name.c_str(), error.c_str());

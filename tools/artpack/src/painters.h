@@ -10,7 +10,8 @@
 namespace artpack {
 
 struct PaintContext {
-    Typeface& bold;
+    Typeface& bold;     // labels and captions
+    Typeface& display;  // titles, big numbers and emblem words
 };
 
 using Painter = void (*)(const Entry&, Canvas&, PaintContext&);
@@ -50,8 +51,6 @@ void paintInfoPage(const Entry&, Canvas&, PaintContext&);
 void drawStar(Canvas& c, float cx, float cy, float outer, float inner, Rgba colour);
 void drawCoin(Canvas& c, float cx, float cy, float r);
 void drawArrow(Canvas& c, float cx, float cy, float size, bool right, Rgba colour);
-// A reel symbol's tile (palette fill, number and name) in the given box.
-void drawSymbolTile(Canvas& c, PaintContext& ctx, int id, float x, float y, float w, float h, bool golden);
 void drawCross(Canvas& c, float cx, float cy, float size, float thickness, Rgba colour);
 
 }  // namespace artpack

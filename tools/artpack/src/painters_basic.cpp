@@ -4,6 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include <cairo.h>
+
+#include "drawing.h"
 #include "painters.h"
 
 namespace artpack {
@@ -15,20 +18,35 @@ constexpr float kPi = 3.14159265f;
 // The five reel windows of the slot machine: reel i shows its symbols centred at x = 303 + 204 i
 // between y = 92 and 667 of the 1422 x 800 layout.
 void drawReelWindows(Canvas& c, Rgba frame) {
-    c.roundRectGlow(188, 84, 1046, 592, 26, 18, Rgba{0, 0, 0, 120});
-    c.roundRectGradient(188, 84, 1046, 592, 26, shade(frame, 0.25f), shade(frame, -0.25f));
+    cairo_t* cr = c.cr();
+    // The cabinet: a soft shadow, a bevelled golden frame and a dark inner bezel.
+    c.roundRectGlow(188, 84, 1046, 592, 26, 22, Rgba{0, 0, 0, 150});
+    roundRectPath(cr, 188, 84, 1046, 592, 26);
+    useSource(cr, linearGradient(0, 84, 0, 676, {{0.0, shade(frame, 0.55f)}, {0.08, shade(frame, 0.15f)}, {0.5, frame},
+                                                 {0.92, shade(frame, -0.3f)}, {1.0, shade(frame, -0.55f)}}));
+    cairo_fill(cr);
+    roundRectPath(cr, 189.5, 85.5, 1043, 589, 25);
+    setColour(cr, Rgba{255, 255, 255, 110});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    roundRectPath(cr, 198, 92, 1026, 576, 19);
+    setColour(cr, shade(frame, -0.6f));
+    cairo_fill(cr);
     c.roundRectGradient(200, 94, 1022, 572, 18, Rgba{0x1a, 0x12, 0x30, 255}, Rgba{0x10, 0x0a, 0x20, 255});
     for (int i = 0; i < 5; ++i) {
         float x = 303 + 204 * i - 97;
-        c.roundRectGradient(x, 100, 194, 560, 14, Rgba{0xFF, 0xFB, 0xF0, 255}, Rgba{0xE8, 0xDF, 0xCC, 255});
-        // A soft shade at the top and bottom edges makes the strip look curved.
-        for (int y = 0; y < 40; ++y) {
-            float t = 1 - y / 40.0f;
-            for (int xx = int(x) + 2; xx < int(x + 192); ++xx) {
-                c.blend(xx, 101 + y, Rgba{0, 0, 0, 255}, 0.35f * t * t);
-                c.blend(xx, 658 - y, Rgba{0, 0, 0, 255}, 0.35f * t * t);
-            }
-        }
+        // Each reel is a lit drum sunk into the bezel: bright across its middle, shaded at the
+        // top and bottom where it turns away, with the bezel's shadow falling on it.
+        roundRectPath(cr, x, 100, 194, 560, 14);
+        useSource(cr, linearGradient(0, 100, 0, 660, {{0.0, Rgba{0xC9, 0xBF, 0xAA, 255}}, {0.1, Rgba{0xF3, 0xEC, 0xDC, 255}},
+                                                     {0.5, Rgba{0xFF, 0xFB, 0xF0, 255}}, {0.9, Rgba{0xF0, 0xE8, 0xD6, 255}},
+                                                     {1.0, Rgba{0xBF, 0xB4, 0x9E, 255}}}));
+        cairo_fill(cr);
+        innerShadow(c, x, 100, 194, 560, 14, 10, Rgba{0, 0, 0, 170}, 6);
+        roundRectPath(cr, x - 1, 99, 196, 562, 15);
+        useSource(cr, linearGradient(0, 99, 0, 661, {{0.0, Rgba{0, 0, 0, 200}}, {1.0, Rgba{255, 255, 255, 70}}}));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
     }
 }
 
@@ -50,19 +68,18 @@ void drawBokeh(Canvas& c, int count, Rgba colour, int seed) {
 
 // Diagonal light beams that slide with the frame number: the spinning background animation.
 void drawBeams(Canvas& c, int phase, int frames, Rgba colour) {
-    constexpr int kPeriod = 260, kSteps = 4;  // quarter-pixel steps along the beam axis
-    float shift = float(kPeriod) * phase / std::max(1, frames);
-    std::vector<float> strength(kPeriod * kSteps);
-    for (size_t i = 0; i < strength.size(); ++i) {
-        float v = 0.5f - 0.5f * std::cos(float(i) / strength.size() * 2 * kPi);
-        strength[i] = v * v * v;
-    }
-    for (int y = 0; y < c.height(); ++y) {
-        for (int x = 0; x < c.width(); ++x) {
-            int u = int((x + y * 0.6f + shift) * kSteps) % int(strength.size());
-            c.blend(x, y, colour, strength[size_t(u)]);
-        }
-    }
+    constexpr double kPeriod = 260;
+    const double shift = kPeriod * phase / std::max(1, frames);
+    // Along the axis (1, 0.6): a soft bright band once per period, repeated over the picture.
+    const double len = std::hypot(1.0, 0.6);
+    const double ux = 1.0 / len, uy = 0.6 / len, span = kPeriod / len;
+    const double x0 = -shift * ux / len, y0 = -shift * uy / len;
+    cairo_pattern_t* p = linearGradient(x0, y0, x0 + ux * span, y0 + uy * span,
+                                        {{0.0, withAlpha(colour, 0)}, {0.35, withAlpha(colour, 0)},
+                                         {0.5, colour}, {0.65, withAlpha(colour, 0)}, {1.0, withAlpha(colour, 0)}});
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+    useSource(c.cr(), p);
+    cairo_paint(c.cr());
 }
 
 }  // namespace
@@ -96,10 +113,43 @@ void paintPanel(const Entry& e, Canvas& c, PaintContext& ctx) {
         c.roundRectGlow(box[0], box[1], box[2], box[3], radius, 24, Rgba{0, 0, 0, 140});
     }
     c.roundRectGradient(box[0], box[1], box[2], box[3], radius, fill, fill2);
-    // A faint sheen over the upper half (none on a see-through panel that only carries words).
-    if (fill.a > 0) c.roundRectGradient(box[0] + bw, box[1] + bw, box[2] - 2 * bw, box[3] * 0.45f, radius,
-                        Rgba{255, 255, 255, 34}, Rgba{255, 255, 255, 0});
-    if (bw > 0) c.roundRectStroke(box[0], box[1], box[2], box[3], radius, bw, border);
+    cairo_t* cr = c.cr();
+    if (e.option("hardware") == "1") {
+        // A solid bar: fine brushed lines, a lit top edge and a shaded foot.
+        for (float y = box[1] + 3; y < box[1] + box[3]; y += 3) {
+            cairo_rectangle(cr, box[0], y, box[2], 1);
+        }
+        setColour(cr, Rgba{255, 255, 255, 9});
+        cairo_fill(cr);
+        cairo_rectangle(cr, box[0], box[1] + bw, box[2], box[3] * 0.5);
+        useSource(cr, linearGradient(0, box[1] + bw, 0, box[1] + box[3] * 0.5,
+                                     {{0.0, Rgba{255, 255, 255, 70}}, {0.12, Rgba{255, 255, 255, 24}}, {1.0, Rgba{255, 255, 255, 0}}}));
+        cairo_fill(cr);
+        cairo_rectangle(cr, box[0], box[1] + box[3] * 0.7, box[2], box[3] * 0.3);
+        useSource(cr, linearGradient(0, box[1] + box[3] * 0.7, 0, box[1] + box[3], {{0.0, Rgba{0, 0, 0, 0}}, {1.0, Rgba{0, 0, 0, 90}}}));
+        cairo_fill(cr);
+    } else if (e.option("recess") == "1") {
+        // A display well: the surface sinks in under its rim.
+        innerShadow(c, box[0], box[1], box[2], box[3], radius, 9, Rgba{0, 0, 0, 200}, 5);
+    } else if (fill.a > 0) {
+        // A lit surface: a sheen over the upper half (none on a see-through panel of words).
+        c.roundRectGradient(box[0] + bw, box[1] + bw, box[2] - 2 * bw, box[3] * 0.45f, radius,
+                            Rgba{255, 255, 255, 40}, Rgba{255, 255, 255, 0});
+    }
+    if (bw > 0 && border.a > 0) {
+        // A bevelled metal rim: light along the top, darker at the foot, a fine dark inner line.
+        float t = bw / 2;
+        roundRectPath(cr, box[0] + t, box[1] + t, box[2] - bw, box[3] - bw, std::max(0.0f, radius - t));
+        useSource(cr, linearGradient(0, box[1], 0, box[1] + box[3],
+                                     {{0.0, shade(border, 0.45f)}, {0.5, border}, {1.0, shade(border, -0.4f)}}));
+        cairo_set_line_width(cr, bw);
+        cairo_stroke(cr);
+        roundRectPath(cr, box[0] + bw + 0.5, box[1] + bw + 0.5, box[2] - 2 * bw - 1, box[3] - 2 * bw - 1,
+                      std::max(0.0f, radius - bw));
+        setColour(cr, Rgba{0, 0, 0, 90});
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
     std::string title = e.option("title");
     if (!title.empty()) {
         float th = float(e.numberOption("titleheight", std::min(110.0, box[3] * 0.2)));
@@ -192,19 +242,41 @@ void paintButton(const Entry& e, Canvas& c, PaintContext& ctx) {
     float w = float(c.width()), h = float(c.height());
     bool round = e.option("shape") == "circle";
     float radius = round ? std::min(w, h) / 2 : float(e.numberOption("radius", std::min(w, h) * 0.3));
-    float inset = 2, drop = state == "pressed" ? 1.0f : 4.0f;
-    float bx = inset, by = inset, bw = w - 2 * inset, bh = h - 2 * inset - 4;
-    float push = state == "pressed" ? 3.0f : 0.0f;
-    // The darker base under the face gives the button its depth.
-    c.roundRect(bx, by + 4, bw, bh, radius, shade(fill, -0.5f));
-    c.roundRectGradient(bx, by + push, bw, bh + 4 - drop, radius, shade(fill, 0.28f), shade(fill, -0.08f));
-    c.roundRectStroke(bx, by + push, bw, bh + 4 - drop, radius, std::max(2.0f, h * 0.035f),
-                      shade(fill, -0.4f));
-    if (state != "pressed") {
-        c.roundRectGradient(bx + bw * 0.06f, by + push + 3, bw * 0.88f, bh * 0.42f, radius * 0.8f,
-                            Rgba{255, 255, 255, 90}, Rgba{255, 255, 255, 10});
+    const bool pressed = state == "pressed", disabled = state == "disabled";
+    // The face sits on a darker base (its side): raised 5 px when up, pressed down to 1 px.
+    float inset = 2;
+    float bx = inset, bw = w - 2 * inset, bh = h - 2 * inset - 5;
+    float push = pressed ? 4.0f : 0.0f, by = inset + push;
+    float rr = round ? bh / 2 : radius;
+    cairo_t* cr = c.cr();
+    roundRectPath(cr, bx, inset + 5, bw, bh, rr);
+    setColour(cr, shade(fill, disabled ? -0.25f : -0.55f));
+    cairo_fill(cr);
+    roundRectPath(cr, bx, by, bw, bh, rr);
+    if (disabled) {
+        useSource(cr, linearGradient(0, by, 0, by + bh, {{0.0, shade(fill, 0.1f)}, {1.0, shade(fill, -0.05f)}}));
+    } else {
+        useSource(cr, linearGradient(0, by, 0, by + bh, {{0.0, shade(fill, pressed ? 0.05f : 0.35f)},
+                                                         {0.5, fill}, {1.0, shade(fill, pressed ? -0.25f : -0.12f)}}));
     }
-    float cy = by + push + (bh + 4 - drop) / 2;
+    cairo_fill(cr);
+    if (pressed) {
+        innerShadow(c, bx, by, bw, bh, rr, 5, Rgba{0, 0, 0, 150}, 4);
+    } else if (!disabled) {
+        // A bright rim along the top edge and a gloss over the upper half.
+        roundRectPath(cr, bx + 1.5, by + 1.5, bw - 3, bh - 3, std::max(0.0f, rr - 1.5f));
+        useSource(cr, linearGradient(0, by, 0, by + bh * 0.5, {{0.0, Rgba{255, 255, 255, 170}}, {1.0, Rgba{255, 255, 255, 0}}}));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        roundRectPath(cr, bx + bw * 0.06f, by + 3, bw * 0.88f, bh * 0.42f, std::min(rr * 0.8f, bh * 0.21f));
+        useSource(cr, linearGradient(0, by, 0, by + bh * 0.45, {{0.0, Rgba{255, 255, 255, 110}}, {1.0, Rgba{255, 255, 255, 8}}}));
+        cairo_fill(cr);
+    }
+    roundRectPath(cr, bx, by, bw, bh, rr);
+    setColour(cr, shade(fill, disabled ? -0.3f : -0.5f));
+    cairo_set_line_width(cr, std::max(1.5f, h * 0.03f));
+    cairo_stroke(cr);
+    float cy = by + bh / 2;
     std::string label = e.option("label"), icon = e.option("icon");
     float iconSize = float(e.numberOption("iconsize", std::min(bw, bh) * 0.55));
     float textLeft = bx + bw * 0.08f, textWidth = bw * 0.84f;
@@ -218,7 +290,11 @@ void paintButton(const Entry& e, Canvas& c, PaintContext& ctx) {
     }
     if (!label.empty()) {
         TextStyle st = labelStyle(e, text);
-        if (state == "disabled") st.shadow = Rgba{0, 0, 0, 60};
+        if (disabled) st.shadow = Rgba{0, 0, 0, 0};
+        if (st.outline.a == 0 && !disabled) {
+            st.outline = withAlpha(shade(fill, -0.6f), 200);
+            st.outlineWidth = 2;
+        }
         drawText(c, ctx.bold, label, e.intOption("textsize", int(bh * 0.5f)), textLeft + textWidth / 2, cy,
                  textWidth, bh * 0.8f, st);
     }
@@ -245,8 +321,14 @@ void paintNineSlice(const Entry& e, Canvas& c, PaintContext&) {
     Rgba fill = colourOption(e, "fill", Rgba{255, 255, 255, 255});
     Rgba border = colourOption(e, "border", Rgba{0x7A, 0x6A, 0xB0, 255});
     c.roundRect(0, 0, w, h, radius, fill);
+    if (e.option("recess") == "1") innerShadow(c, 0, 0, w, h, radius, 5, Rgba{0, 0, 0, 190}, 3);
     float bw = float(e.numberOption("borderwidth", 3));
-    if (bw > 0) c.roundRectStroke(0, 0, w, h, radius, bw, border);
+    if (bw > 0) {
+        roundRectPath(c.cr(), bw / 2, bw / 2, w - bw, h - bw, std::max(0.0f, radius - bw / 2));
+        useSource(c.cr(), linearGradient(0, 0, 0, h, {{0.0, shade(border, 0.4f)}, {1.0, shade(border, -0.35f)}}));
+        cairo_set_line_width(c.cr(), bw);
+        cairo_stroke(c.cr());
+    }
 }
 
 // stripe: a list row: flat fill with a thin line at the bottom.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "painters.h"
-#include "symbol_palette.h"
+#include "symbol_art.h"
 
 namespace artpack {
 
@@ -33,7 +33,7 @@ TextStyle ink(Rgba colour) {
 
 // One pay-table cell: the symbol tile with its pays beside it.
 void payCell(Canvas& c, PaintContext& ctx, int id, float x, float y) {
-    drawSymbolTile(c, ctx, id, x, y, 140, 134, false);
+    drawSymbolInBox(c, ctx, id, x, y, 140, 134, false);
     float tx = x + 160;
     if (id == 11) {
         drawText(c, ctx.bold, "no pay", 30, tx + 90, y + 67, 180, 40, ink(Rgba{0xDD, 0xDD, 0xDD, 255}));
@@ -60,11 +60,11 @@ void payPage(Canvas& c, PaintContext& ctx, int firstId) {
 
 void rulesPage(Canvas& c, PaintContext& ctx) {
     c.roundRect(150, 210, 1122, 200, 20, Rgba{0, 0, 0, 70});
-    drawSymbolTile(c, ctx, 8, 180, 230, 168, 160, true);
+    drawSymbolInBox(c, ctx, 8, 180, 230, 168, 160, true);
     drawText(c, ctx.bold, "WILD completes any other symbol on a line.", 36, 790, 285, 820, 50, ink(Rgba{255, 255, 255, 255}));
     drawText(c, ctx.bold, "Matching symbols pay anywhere on the line.", 30, 790, 345, 820, 44, ink(Rgba{0xFF, 0xF3, 0xC4, 255}));
     c.roundRect(150, 440, 1122, 200, 20, Rgba{0, 0, 0, 70});
-    drawSymbolTile(c, ctx, 7, 180, 460, 168, 160, false);
+    drawSymbolInBox(c, ctx, 7, 180, 460, 168, 160, false);
     drawText(c, ctx.bold, "4 SCATTERS in view: 5 FREE SPINS at x2", 36, 790, 510, 820, 50, ink(Rgba{255, 255, 255, 255}));
     drawText(c, ctx.bold, "5 SCATTERS in view: 10 FREE SPINS at x3", 36, 790, 570, 820, 50, ink(Rgba{255, 255, 255, 255}));
     drawText(c, ctx.bold, "20 lines  -  bet 1 to 5 coins per line  -  pays are per coin of line bet", 28, 711, 690, 1100, 40,

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <cairo.h>
+
+#include "drawing.h"
 #include "painters.h"
-#include "symbol_palette.h"
+#include "symbol_art.h"
 
 namespace artpack {
 
@@ -12,37 +15,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Rgba paletteColour(int id) {
-    const auto& p = quenvar::artpack::kSymbolPalette[std::clamp(id, 0, 11)];
-    return Rgba{p.r, p.g, p.b, 255};
-}
-
-bool isLight(Rgba c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 150; }
-
-// The symbol tile: a flat palette fill (the dominant colour), a darker rim, a small gloss, the
-// symbol's number large and its name below.
 }  // namespace
-
-void drawSymbolTile(Canvas& c, PaintContext& ctx, int id, float x, float y, float tw, float th, bool golden) {
-    Rgba fill = paletteColour(id);
-    float r = std::min(tw, th) * 0.16f;
-    float cx = x + tw / 2;
-    c.roundRect(x, y + 3, tw, th, r, shade(fill, -0.55f));
-    c.roundRect(x, y, tw, th, r, fill);
-    c.roundRectStroke(x, y, tw, th, r, std::max(2.0f, th * (golden ? 0.045f : 0.028f)), golden ? Rgba{0xFF, 0xD5, 0x4F, 255} : shade(fill, -0.35f));
-    c.roundRectGradient(x + tw * 0.12f, y + th * 0.045f, tw * 0.76f, th * 0.18f, th * 0.09f, Rgba{255, 255, 255, 70},
-                        Rgba{255, 255, 255, 0});
-    TextStyle big;
-    big.colour = isLight(fill) ? Rgba{0x21, 0x21, 0x21, 255} : Rgba{255, 255, 255, 255};
-    big.outline = isLight(fill) ? Rgba{255, 255, 255, 160} : shade(fill, -0.6f);
-    big.outlineWidth = std::max(1, int(th * 0.017f));
-    if (id == 8) big.colour = Rgba{0xFF, 0xD5, 0x4F, 255};  // the wild's number in gold
-    drawText(c, ctx.bold, std::to_string(id + 1), int(th * 0.5f), cx, y + th * 0.42f, tw * 0.8f, th * 0.55f, big);
-    TextStyle small = big;
-    small.outlineWidth = std::max(1, big.outlineWidth - 1);
-    drawText(c, ctx.bold, quenvar::artpack::kSymbolPalette[id].name, int(th * 0.15f), cx, y + th * 0.8f,
-             tw * 0.86f, th * 0.2f, small);
-}
 
 namespace {
 
@@ -72,31 +45,23 @@ Rgba hueColour(float hue) {
 
 }  // namespace
 
-// symbol: number=1..12 (symbol id + 1); variant=alt adds a golden rim.
+// symbol: number=1..12 (symbol id + 1); variant=alt is the lit state.
 void paintSymbol(const Entry& e, Canvas& c, PaintContext& ctx) {
-    float w = float(c.width()), h = float(c.height());
-    drawSymbolTile(c, ctx, e.intOption("number", 1) - 1, 6, 6, w - 12, h - 12, e.option("variant") == "alt");
+    SymbolLook look;
+    look.lit = e.option("variant") == "alt";
+    paintSymbolArt(c, ctx, e.intOption("number", 1) - 1, look);
 }
 
-// symbolframe: number=1..12, frame=1..frames: the tile swells and glows and a shine sweeps
-// across it, so every frame of the win animation differs from the next.
+// symbolframe: number=1..12, frame=1..frames: the lit symbol breathes (swells and settles
+// once per cycle) while two glints circle it, so every frame differs from the next.
 void paintSymbolFrame(const Entry& e, Canvas& c, PaintContext& ctx) {
     int frame = e.intOption("frame", 1), frames = std::max(1, e.intOption("frames", 44));
     float t = float(frame - 1) / frames;
-    float pulse = 0.5f - 0.5f * std::cos(2 * kPi * t);
-    float inset = 10 - 7 * pulse;
-    float w = float(c.width()), h = float(c.height());
-    c.roundRectGlow(inset, inset, w - 2 * inset, h - 2 * inset, 30, 4 + 8 * pulse,
-                    Rgba{0xFF, 0xE0, 0x82, uint8_t(120 + 120 * pulse)});
-    drawSymbolTile(c, ctx, e.intOption("number", 1) - 1, inset, inset, w - 2 * inset, h - 2 * inset, pulse > 0.5f);
-    // The shine: a soft diagonal band crossing the tile once per cycle, always on it.
-    float bandX = inset + 10 + t * (w - 2 * inset - 20);
-    for (int y = int(inset); y < int(h - inset); ++y) {
-        for (int x = int(inset); x < int(w - inset); ++x) {
-            float d = std::fabs(x + (y - h / 2) * 0.5f - bandX);
-            if (d < 18 && c.at(x, y).a > 200) c.blend(x, y, Rgba{255, 255, 255, 255}, 0.35f * (1 - d / 18));
-        }
-    }
+    SymbolLook look;
+    look.lit = true;
+    look.swell = 1.0f + 0.07f * (0.5f - 0.5f * std::cos(2 * kPi * t));
+    look.sparkle = t;
+    paintSymbolArt(c, ctx, e.intOption("number", 1) - 1, look);
 }
 
 // betline: line=1..20 drawn through the row centres of the five reels, as seen from the line
@@ -152,13 +117,17 @@ void paintSpinButton(const Entry& e, Canvas& c, PaintContext& ctx) {
     c.roundRectGradient(8 + w * 0.08f, 12, w * 0.84f - 16, (h - 18) * 0.4f, r * 0.7f, Rgba{255, 255, 255, 90},
                         Rgba{255, 255, 255, 0});
     if (frames) {
+        // The shine: a soft diagonal band crossing the face once per cycle.
+        cairo_t* cr = c.cr();
+        cairo_save(cr);
+        roundRectPath(cr, 8, 8, w - 16, h - 18, r);
+        cairo_clip(cr);
         float bandX = 20 + t * (w - 40);
-        for (int y = 10; y < int(h - 12); ++y) {
-            for (int x = 10; x < int(w - 10); ++x) {
-                float d = std::fabs(x + (y - h / 2) * 0.6f - bandX);
-                if (d < 22 && c.at(x, y).a > 220) c.blend(x, y, Rgba{255, 255, 255, 255}, 0.3f * (1 - d / 22));
-            }
-        }
+        useSource(cr, linearGradient(bandX - 26, 0, bandX + 26, -40,
+                                     {{0.0, Rgba{255, 255, 255, 0}}, {0.5, Rgba{255, 255, 255, 80}},
+                                      {1.0, Rgba{255, 255, 255, 0}}}));
+        cairo_paint(cr);
+        cairo_restore(cr);
     }
     TextStyle st;
     st.outline = shade(fill, -0.55f);

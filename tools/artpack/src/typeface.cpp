@@ -1,9 +1,16 @@
 // FreeType glyph rendering and the label helper built on it.
 #include "typeface.h"
 
+#include <cairo-ft.h>
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include "drawing.h"
 
 namespace artpack {
 
@@ -20,7 +27,7 @@ std::u32string decodeUtf8(const std::string& s) {
     return out;
 }
 
-Typeface::Typeface(const std::string& ttfPath) {
+Typeface::Typeface(const std::string& ttfPath) : path_(ttfPath) {
     if (FT_Init_FreeType(&lib_) != 0) {
         lib_ = nullptr;
         return;
@@ -28,7 +35,48 @@ Typeface::Typeface(const std::string& ttfPath) {
     if (FT_New_Face(lib_, ttfPath.c_str(), 0, &face_) != 0) face_ = nullptr;
 }
 
+namespace {
+
+// cairo may keep a font face cached after its last user lets go; the FreeType face it draws
+// with lives until cairo says so.
+// Its FreeType library is one for the whole run (opening faces is serialised) and outlives
+// every face cairo still holds.
+const cairo_user_data_key_t kFaceKey{};
+std::mutex cairoLibraryLock;
+
+void releaseFace(void* face) {
+    std::lock_guard<std::mutex> g(cairoLibraryLock);
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+FT_Library cairoLibrary() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+    }();
+    return lib;
+}
+
+}  // namespace
+
+cairo_font_face_t* Typeface::cairoFace() {
+    if (cairoFace_ || !lib_) return cairoFace_;
+    FT_Face own = nullptr;
+    {
+        std::lock_guard<std::mutex> g(cairoLibraryLock);
+        if (!cairoLibrary() || FT_New_Face(cairoLibrary(), path_.c_str(), 0, &own) != 0) return nullptr;
+    }
+    cairoFace_ = cairo_ft_font_face_create_for_ft_face(own, 0);
+    if (cairo_font_face_set_user_data(cairoFace_, &kFaceKey, own, releaseFace) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(cairoFace_);
+        FT_Done_Face(own);
+        cairoFace_ = nullptr;
+    }
+    return cairoFace_;
+}
+
 Typeface::~Typeface() {
+    if (cairoFace_) cairo_font_face_destroy(cairoFace_);
     if (face_) FT_Done_Face(face_);
     if (lib_) FT_Done_FreeType(lib_);
 }
@@ -135,60 +183,80 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-// The mask grown by a disc of radius r (the outline around the letters), r pixels larger on
-// every side.
-TextMask dilate(const TextMask& m, int r) {
-    TextMask out;
-    out.width = m.width + 2 * r;
-    out.height = m.height + 2 * r;
-    out.alpha.assign(size_t(out.width) * out.height, 0);
-    for (int dy = -r; dy <= r; ++dy) {
-        for (int dx = -r; dx <= r; ++dx) {
-            if (dx * dx + dy * dy > r * r) continue;
-            for (int y = 0; y < m.height; ++y) {
-                const uint8_t* src = &m.alpha[size_t(y) * m.width];
-                uint8_t* dst = &out.alpha[size_t(y + r + dy) * out.width + r + dx];
-                for (int x = 0; x < m.width; ++x) dst[x] = std::max(dst[x], src[x]);
-            }
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 void drawText(Canvas& canvas, Typeface& face, const std::string& text, int pixelSize, float cx,
               float cy, float maxWidth, float maxHeight, const TextStyle& style) {
-    if (text.empty() || !face.ok()) return;
+    cairo_font_face_t* cf = face.cairoFace();
+    if (text.empty() || !cf) return;
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    cairo_set_font_face(cr, cf);
     std::vector<std::string> lines = splitLines(text);
-    std::vector<TextMask> masks;
-    int size = pixelSize;
+    const double pad = style.outline.a ? 2.0 * style.outlineWidth : 0.0;
+    double size = pixelSize;
+    cairo_font_extents_t fe{};
+    std::vector<cairo_text_extents_t> ext(lines.size());
     while (true) {
-        masks.clear();
-        int widest = 0, total = 0;
-        for (const std::string& l : lines) {
-            masks.push_back(face.render(l, size));
-            widest = std::max(widest, masks.back().width);
-            total += masks.back().height;
+        cairo_set_font_size(cr, size);
+        cairo_font_extents(cr, &fe);
+        double widest = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            cairo_text_extents(cr, lines[i].c_str(), &ext[i]);
+            widest = std::max(widest, ext[i].x_advance);
         }
-        int pad = style.outline.a ? 2 * style.outlineWidth : 0;
+        double total = (fe.ascent + fe.descent) * lines.size();
         if ((widest + pad <= maxWidth && total + pad <= maxHeight) || size <= 8) break;
-        size = std::max(8, int(size * 0.92f));
+        size = std::max(8.0, size * 0.94);
     }
-    int total = 0;
-    for (const TextMask& m : masks) total += m.height;
-    float y = cy - total / 2.0f;
-    for (const TextMask& m : masks) {
-        int x0 = int(cx - m.width / 2.0f + 0.5f), y0 = int(y + 0.5f);
-        if (style.shadow.a) canvas.mask(m.alpha, m.width, m.height, x0, y0 + 2, style.shadow);
+    const double lineH = fe.ascent + fe.descent;
+    double top = cy - lineH * lines.size() / 2.0;
+    cairo_new_path(cr);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        double x = cx - ext[i].x_bearing - ext[i].width / 2.0, baseline = top + fe.ascent + i * lineH;
+        cairo_move_to(cr, x, baseline);
+        cairo_text_path(cr, lines[i].c_str());
+    }
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    if (style.shadow.a) {
+        AlphaLayer shadow(canvas.width(), canvas.height());
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_set_matrix(shadow.cr(), &m);
+        cairo_append_path(shadow.cr(), path);
         if (style.outline.a) {
-            int r = style.outlineWidth;
-            TextMask grown = dilate(m, r);
-            canvas.mask(grown.alpha, grown.width, grown.height, x0 - r, y0 - r, style.outline);
+            cairo_set_line_width(shadow.cr(), 2.0 * style.outlineWidth);
+            cairo_set_line_join(shadow.cr(), CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(shadow.cr());
         }
-        canvas.mask(m.alpha, m.width, m.height, x0, y0, style.colour);
-        y += m.height;
+        cairo_fill(shadow.cr());
+        shadow.blur(float(std::max(1.5, size * 0.05 * m.xx)));
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        shadow.paintOnto(cr, style.shadow, 0, std::max(1.5, size * 0.06 * m.yy));
+        cairo_restore(cr);
     }
+    if (style.outline.a) {
+        cairo_append_path(cr, path);
+        setColour(cr, style.outline);
+        cairo_set_line_width(cr, 2.0 * style.outlineWidth);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    }
+    cairo_append_path(cr, path);
+    const Rgba c = style.colour;
+    const bool light = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 170;
+    if (style.sheen && light && c.a == 255) {
+        // Lit from above: the upper half a touch brighter, the feet a touch deeper.
+        useSource(cr, linearGradient(0, top, 0, top + lineH * lines.size(),
+                                     {{0.0, shade(c, 0.45f)}, {0.5, c}, {1.0, shade(c, -0.12f)}}));
+    } else {
+        setColour(cr, c);
+    }
+    cairo_fill(cr);
+    cairo_path_destroy(path);
+    cairo_restore(cr);
 }
 
 }  // namespace artpack

@@ -9,6 +9,7 @@
 #include "canvas.h"
 
 typedef struct FT_LibraryRec_* FT_Library;
+typedef struct _cairo_font_face cairo_font_face_t;
 typedef struct FT_FaceRec_* FT_Face;
 
 namespace artpack {
@@ -45,23 +46,28 @@ public:
     bool hasKerning() const;
     // One line of UTF-8 text, kerned.
     TextMask render(const std::string& utf8, int pixelSize);
+    // The same face for cairo's text calls (its own FreeType face, released by cairo).
+    cairo_font_face_t* cairoFace();
 
 private:
+    std::string path_;
     FT_Library lib_ = nullptr;
     FT_Face face_ = nullptr;
+    cairo_font_face_t* cairoFace_ = nullptr;
 };
 
 std::u32string decodeUtf8(const std::string& s);
 
 struct TextStyle {
     Rgba colour{255, 255, 255, 255};
-    Rgba shadow{0, 0, 0, 0};     // drawn 2 px below when its alpha is not 0
-    Rgba outline{0, 0, 0, 0};    // a ring of copies around the text when alpha is not 0
+    Rgba shadow{0, 0, 0, 0};     // a soft shadow below the letters when its alpha is not 0
+    Rgba outline{0, 0, 0, 0};    // a stroke around the letters when alpha is not 0
     int outlineWidth = 2;
+    bool sheen = true;           // light colours get a top-lit gradient
 };
 
-// Draws text centred on (cx, cy), shrinking the size until it fits maxWidth x maxHeight.
-// Several lines are separated by '|'.
+// Draws text centred on (cx, cy) with cairo, shrinking the size until it fits maxWidth x
+// maxHeight. Several lines are separated by '|'.
 void drawText(Canvas& canvas, Typeface& face, const std::string& text, int pixelSize, float cx,
               float cy, float maxWidth, float maxHeight, const TextStyle& style);
 
