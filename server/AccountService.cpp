@@ -79,7 +79,7 @@ std::string AccountService::valid(std::string_view body, const std::string& addr
         return JsonAnswer::error(error);
     const std::string key = asciiLower(uid);
     auto no = [] { return JsonAnswer().add("valid", "no").finish(); };
-    if (guard_.locked(key, address)) return no();
+    if (!guard_.reserve(key, address)) return no();
     auto account = storage_.accountByUidKey(key);
     if (!account) {
         hasher_.verifyDummy(pass);
@@ -90,7 +90,7 @@ std::string AccountService::valid(std::string_view body, const std::string& addr
         guard_.failed(key, address);
         return no();
     }
-    guard_.succeeded(key);
+    guard_.succeeded(key, address);
     if (hasher_.needsRehash(account->passHash)) storage_.setPasswordHash(account->pid, hasher_.hash(pass));
     return JsonAnswer().add("valid", "yes").add("pid", account->pid).finish();
 }
@@ -214,7 +214,7 @@ std::string AccountService::resetSubmit(const std::string& code, const std::stri
     auto account = storage_.accountByPid(*pid);
     if (!account) return page("Quenvar password reset", "<p>This account no longer exists.</p>");
     storage_.setPasswordHash(*pid, hasher_.hash(pass));
-    guard_.succeeded(asciiLower(account->uid));
+    guard_.cleared(asciiLower(account->uid));
     return page("Quenvar password changed", "<p>Your new password is set. Log in with it in the game.</p>");
 }
 

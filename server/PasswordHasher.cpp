@@ -32,6 +32,7 @@ std::string PasswordHasher::hash(std::string_view password) {
 
 bool PasswordHasher::verify(const std::string& hash, std::string_view password) {
     Slot slot(slots_);
+    checks_.fetch_add(1);
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

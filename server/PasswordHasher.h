@@ -3,6 +3,7 @@
 // memory without limit; every check of an unknown user name hashes as much as a real one.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <semaphore>
@@ -21,11 +22,14 @@ public:
     void verifyDummy(std::string_view password);
     // True when the hash was made with another cost than the current one.
     bool needsRehash(const std::string& hash) const;
+    // Password checks run so far (verify and verifyDummy): what the lockout bounds.
+    uint64_t checks() const { return checks_.load(); }
 
 private:
     uint64_t memoryBytes_, passes_;
     std::counting_semaphore<1024> slots_;
     std::string dummy_;
+    std::atomic<uint64_t> checks_{0};
 };
 
 } // namespace quenvar

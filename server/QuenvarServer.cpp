@@ -69,6 +69,8 @@ void QuenvarServer::open() {
     routes();
 }
 
+uint64_t QuenvarServer::passwordChecks() const { return hasher_ ? hasher_->checks() : 0; }
+
 std::string QuenvarServer::answer(const std::string& path, const std::string& body, const std::string& address,
                                   int* httpStatus) {
     if (body.size() > kMaxBodyBytes) return JsonAnswer::error("The body is larger than 64 KiB");

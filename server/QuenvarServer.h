@@ -40,6 +40,8 @@ public:
     void stop();
 
     const ServerConfig& config() const { return config_; }
+    // Password checks this server has run since it opened.
+    uint64_t passwordChecks() const;
     // The answer to one service request, without HTTP (path as under /Score.svc/Rest/...).
     // A body refused outright (a NUL byte, a member named twice) sets *httpStatus to 400.
     std::string answer(const std::string& path, const std::string& body, const std::string& address,

@@ -195,35 +195,48 @@ std::optional<std::string> Storage::consumeResetCode(const std::string& codeHash
     return rows[0].str(0);
 }
 
-std::optional<Storage::Failures> Storage::failures(const std::string& subject) {
+bool Storage::reserveAttempts(const std::vector<AttemptLimit>& subjects, int64_t nowMs, int64_t windowMs) {
     auto conn = pool_.acquire();
-    auto rows = conn->run("SELECT failures, window_start_ms, locked_until_ms FROM login_failures WHERE subject = ?",
-                          {subject});
-    if (rows.empty()) return std::nullopt;
-    return Failures{rows[0].i64(0), rows[0].i64(1), rows[0].i64(2)};
+    conn->begin();
+    try {
+        for (const auto& [subject, limit] : subjects) {
+            conn->run("INSERT INTO login_failures (subject, failures, window_start_ms, locked_until_ms) "
+                      "VALUES (?, 0, ?, 0) ON CONFLICT (subject) DO NOTHING",
+                      {subject, nowMs});
+            conn->run("UPDATE login_failures SET failures = 0, window_start_ms = ? "
+                      "WHERE subject = ? AND window_start_ms <= ? AND locked_until_ms <= ?",
+                      {nowMs, subject, nowMs - windowMs, nowMs});
+            // One statement tests and counts: on PostgreSQL a concurrent reservation waits
+            // for this row and tests the count again once this one commits.
+            auto counted = conn->run("UPDATE login_failures SET failures = failures + 1 "
+                                     "WHERE subject = ? AND locked_until_ms <= ? AND failures < ? RETURNING failures",
+                                     {subject, nowMs, limit});
+            if (counted.empty()) {
+                conn->rollback();
+                return false;
+            }
+        }
+        conn->commit();
+    } catch (...) {
+        conn->rollback();
+        throw;
+    }
+    return true;
 }
 
-void Storage::recordFailure(const std::string& subject, int64_t nowMs, int64_t windowMs, int64_t limit,
-                            int64_t lockMs) {
+void Storage::settleFailure(const std::string& subject, int64_t limit, int64_t nowMs, int64_t lockMs) {
     auto conn = pool_.acquire();
-    const int64_t windowFloor = nowMs - windowMs;
-    inTransaction(*conn, [&](SqlConnection& c) {
-        // One statement counts the failure, so concurrent failures are all counted.
-        auto rows = c.run(
-            "INSERT INTO login_failures (subject, failures, window_start_ms, locked_until_ms) VALUES (?, 1, ?, 0) "
-            "ON CONFLICT (subject) DO UPDATE SET "
-            "failures = CASE WHEN login_failures.window_start_ms <= ? THEN 1 ELSE login_failures.failures + 1 END, "
-            "window_start_ms = CASE WHEN login_failures.window_start_ms <= ? THEN excluded.window_start_ms "
-            "ELSE login_failures.window_start_ms END "
-            "RETURNING failures",
-            {subject, nowMs, windowFloor, windowFloor});
-        if (!rows.empty() && rows[0].i64(0) >= limit)
-            c.run("UPDATE login_failures SET locked_until_ms = ?, failures = 0, window_start_ms = ? WHERE subject = ?",
-                  {nowMs + lockMs, nowMs, subject});
-    });
+    conn->run("UPDATE login_failures SET locked_until_ms = ?, failures = 0, window_start_ms = ? "
+              "WHERE subject = ? AND failures >= ?",
+              {nowMs + lockMs, nowMs, subject, limit});
 }
 
-void Storage::clearFailures(const std::string& subject) {
+void Storage::releaseAttempt(const std::string& subject) {
+    auto conn = pool_.acquire();
+    conn->run("UPDATE login_failures SET failures = failures - 1 WHERE subject = ? AND failures > 0", {subject});
+}
+
+void Storage::clearAttempts(const std::string& subject) {
     auto conn = pool_.acquire();
     conn->run("DELETE FROM login_failures WHERE subject = ?", {subject});
 }

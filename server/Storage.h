@@ -63,15 +63,22 @@ public:
     void storeResetCode(const std::string& pid, const std::string& codeHash, int64_t expiresMs);
     std::optional<std::string> consumeResetCode(const std::string& codeHash, int64_t nowMs);  // pid
 
-    // Lockout counters for one subject (a hashed user name or address).
-    struct Failures {
-        int64_t failures = 0, windowStartMs = 0, lockedUntilMs = 0;
+    // Lockout counters of subjects (hashed user names and addresses).
+    struct AttemptLimit {
+        std::string subject;
+        int64_t limit = 0;
     };
-    std::optional<Failures> failures(const std::string& subject);
-    // Counts one failure in the window that started within windowMs, or starts a new one;
-    // locks the subject for lockMs when the count reaches limit.
-    void recordFailure(const std::string& subject, int64_t nowMs, int64_t windowMs, int64_t limit, int64_t lockMs);
-    void clearFailures(const std::string& subject);
+    // In one transaction: for each subject, starts a new window when the last began
+    // windowMs ago or more, then counts one attempt unless the subject is locked or has
+    // limit attempts counted already. True when every subject counted it; otherwise
+    // nothing is counted.
+    bool reserveAttempts(const std::vector<AttemptLimit>& subjects, int64_t nowMs, int64_t windowMs);
+    // A counted attempt failed: at limit attempts the subject is locked for lockMs and
+    // starts a new count.
+    void settleFailure(const std::string& subject, int64_t limit, int64_t nowMs, int64_t lockMs);
+    // A counted attempt succeeded: it is no longer counted.
+    void releaseAttempt(const std::string& subject);
+    void clearAttempts(const std::string& subject);
 
 private:
     ConnectionPool pool_;

@@ -3,9 +3,12 @@
 // which must not hold a secret.
 #include "EngineTest.h"
 
+#include "LoginGuard.h"
 #include "ServerLog.h"
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <regex>
@@ -106,6 +109,68 @@ TEST_P(AccountServiceTest, LockoutAfterTenFailuresFromOneAddress) {
     EXPECT_EQ(login("dave", "right-pass"), "no");  // this address is locked
     clock_->advance(10 * kMinute + 1);
     EXPECT_TRUE(isHexKey(login("dave", "right-pass")));
+}
+
+// Guesses sent over 12 connections per server at once (fewer than the server's workers),
+// each connection sending its share in turn; guess i tries passOf(i) for userOf(i).
+void parallelGuesses(const std::vector<TestServer*>& servers, int count,
+                     const std::function<std::string(int)>& userOf, const std::function<std::string(int)>& passOf) {
+    const int connections = 12 * int(servers.size());
+    std::vector<std::thread> threads;
+    for (int k = 0; k < connections; ++k) {
+        threads.emplace_back([&, k] {
+            httplib::Client c("127.0.0.1", servers[size_t(k) % servers.size()]->port());
+            c.set_read_timeout(30);
+            c.set_keep_alive(true);
+            for (int i = k; i < count; i += connections) {
+                auto res = c.Post("/users.svc/Rest/valid1", body({{"uid", E(userOf(i))}, {"pass", E(passOf(i))}}),
+                                  "application/json");
+                EXPECT_TRUE(res && res->status == 200);
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+}
+
+TEST_P(AccountServiceTest, ParallelGuessesRunAtMostTheLimitOfChecks) {
+    ASSERT_EQ(createAccount("hank", "right-pass", "hank@example.com"), "success");
+    struct Case {
+        const char* what;
+        int guesses;
+        bool oneUser;  // all at "hank", or each at a name of its own
+        int servers;
+        uint64_t limit;
+    };
+    const Case cases[] = {
+        {"one user name, one server", 60, true, 1, LoginGuard::kUserLimit},
+        {"one address, many user names", 200, false, 1, LoginGuard::kAddressLimit},
+        {"one user name, two servers on one database", 60, true, 2, LoginGuard::kUserLimit},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clock_->advance(LoginGuard::kLockMs + LoginGuard::kWindowMs + 1);  // every earlier count has lapsed
+        std::unique_ptr<TestServer> second;
+        std::vector<TestServer*> servers{server_.get()};
+        if (c.servers == 2) {
+            second = std::make_unique<TestServer>(db_, dir_.path() + "/second", clock_);
+            servers.push_back(second.get());
+        }
+        auto checks = [&] {
+            uint64_t n = 0;
+            for (auto* s : servers) n += s->server().passwordChecks();
+            return n;
+        };
+        const uint64_t before = checks();
+        ++round;
+        // The right password is among the guesses, near the end.
+        parallelGuesses(
+            servers, c.guesses,
+            [&](int i) { return c.oneUser ? std::string("hank") : "ghost" + std::to_string(round) + "-" + std::to_string(i); },
+            [&](int i) { return i == c.guesses - 3 ? std::string("right-pass") : "guess" + std::to_string(i); });
+        EXPECT_LE(checks() - before, c.limit);
+        EXPECT_GE(checks() - before, 1u);
+    }
 }
 
 TEST_P(AccountServiceTest, PasswordResetEndToEndThroughTheOutbox) {

@@ -33,6 +33,7 @@ public:
     const std::string& outbox() const { return config_.outbox; }
     ManualClock& clock() { return *clock_; }
     httplib::Client& client() { return *client_; }
+    QuenvarServer& server() { return *server_; }
 
     // POSTs body to path; the answer's JSON (an empty object when it is not JSON). Fails
     // the test unless the HTTP status is 200.
