@@ -170,24 +170,42 @@ std::string AccountService::profile(std::string_view body) {
         .finish();
 }
 
-std::string AccountService::updateProfile(std::string_view body) {
+std::string AccountService::updateProfile(std::string_view body, const std::string& address) {
     JsonRequest req;
-    std::string name, email, pid, pass, city, cont, error;
+    std::string name, email, pid, pass, current, city, cont, error;
     if (!req.parse(body) || !req.str("name", name, kMaxText)) return JsonAnswer::error(req.error());
     if (!protectedField(req, cipher_, "email", email, error)) return JsonAnswer::error(error);
     if (!req.str("pid", pid, kMaxText)) return JsonAnswer::error(req.error());
     if (!protectedField(req, cipher_, "pass", pass, error)) return JsonAnswer::error(error);
     if (!req.str("city", city, kMaxText) || !req.str("cont", cont, kMaxText)) return JsonAnswer::error(req.error());
+    const bool hasCurrent = req.has("oldpass");
+    if (hasCurrent && !protectedField(req, cipher_, "oldpass", current, error)) return JsonAnswer::error(error);
     if (!isPrintable(name) || !isPrintable(city) || !isPrintable(cont))
         return JsonAnswer::error("Profile fields must not hold control characters");
     if (!validEmail(email)) return JsonAnswer::error("E-mail address is not valid");
     if (!pass.empty())
         if (auto rule = passwordRule(pass); !rule.empty()) return JsonAnswer::error(rule);
-    if (!isHexKey(pid) || !storage_.accountByPid(pid)) return JsonAnswer::error("Unknown player");
+    auto account = isHexKey(pid) ? storage_.accountByPid(pid) : std::nullopt;
+    if (!account) return JsonAnswer::error("Unknown player");
+    // The player id alone may have leaked (it travels with every restore): what takes the
+    // account over, its password and the address its resets go to, needs the password too.
+    if (!pass.empty() || email != account->email) {
+        if (!hasCurrent || current.empty())
+            return JsonAnswer::error("The current password is needed to change the password or the e-mail");
+        const std::string key = asciiLower(account->uid);
+        if (!guard_.reserve(key, address)) return JsonAnswer::error("The current password is not correct");
+        if (!hasher_.verify(account->passHash, current)) {
+            guard_.failed(key, address);
+            return JsonAnswer::error("The current password is not correct");
+        }
+        guard_.succeeded(key, address);
+    }
+    // A new password retires the old player id: whoever held it must log in again.
+    const std::string newPid = pass.empty() ? pid : randomHexKey();
     const std::string hash = pass.empty() ? std::string() : hasher_.hash(pass);
-    if (!storage_.updateProfile(pid, name, email, asciiLower(email), city, cont, hash))
+    if (!storage_.updateProfile(pid, newPid, name, email, asciiLower(email), city, cont, hash))
         return JsonAnswer::error("Unknown player");
-    return JsonAnswer().finish();
+    return JsonAnswer().add("pid", newPid).finish();
 }
 
 std::string AccountService::resetForm(const std::string& code) const {
@@ -213,7 +231,7 @@ std::string AccountService::resetSubmit(const std::string& code, const std::stri
                                                     "Ask the game for a new one.</p>");
     auto account = storage_.accountByPid(*pid);
     if (!account) return page("Quenvar password reset", "<p>This account no longer exists.</p>");
-    storage_.setPasswordHash(*pid, hasher_.hash(pass));
+    storage_.setPassword(*pid, randomHexKey(), hasher_.hash(pass));
     guard_.cleared(asciiLower(account->uid));
     return page("Quenvar password changed", "<p>Your new password is set. Log in with it in the game.</p>");
 }

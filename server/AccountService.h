@@ -26,7 +26,9 @@ public:
     std::string account(std::string_view body);
     std::string password(std::string_view body);
     std::string profile(std::string_view body);
-    std::string updateProfile(std::string_view body);
+    // Changing the password or the e-mail needs the current password ("oldpass"), checked
+    // under the lockout; a new password gives the account a new player id.
+    std::string updateProfile(std::string_view body, const std::string& address);
 
     // The reset page (HTML): the form, and its submission.
     std::string resetForm(const std::string& code) const;

@@ -28,6 +28,8 @@ public:
     bool str(const char* name, std::string& out, size_t maxBytes);
     bool integer(const char* name, int64_t& out, int64_t min, int64_t max);
     bool number(const char* name, double& out);
+    // True when the object has the member (for the optional ones).
+    bool has(const char* name) const { return doc_.HasMember(name); }
     const std::string& error() const { return error_; }
 
 private:

@@ -93,7 +93,7 @@ std::string QuenvarServer::answer(const std::string& path, const std::string& bo
             if (op == "account1") return accounts_->account(body);
             if (op == "password1") return accounts_->password(body);
             if (op == "profile1") return accounts_->profile(body);
-            if (op == "updateprofile1") return accounts_->updateProfile(body);
+            if (op == "updateprofile1") return accounts_->updateProfile(body, address);
         }
         return JsonAnswer::error("Unknown request");
     } catch (const std::exception& e) {

@@ -164,19 +164,42 @@ std::vector<AccountRecord> Storage::accountsByEmailKey(const std::string& emailK
     return out;
 }
 
-bool Storage::updateProfile(const std::string& pid, const std::string& name, const std::string& email,
-                            const std::string& emailKey, const std::string& city, const std::string& cont,
-                            const std::string& passHash) {
+namespace {
+// Moves what belongs to the account from its old player id to the new one.
+void movePlayerId(SqlConnection& c, const std::string& pid, const std::string& newPid) {
+    if (newPid == pid) return;
+    c.run("UPDATE accounts SET pid = ? WHERE pid = ?", {newPid, pid});
+    c.run("UPDATE account_backups SET pid = ? WHERE pid = ?", {newPid, pid});
+    c.run("DELETE FROM reset_codes WHERE pid = ?", {pid});
+}
+} // namespace
+
+bool Storage::updateProfile(const std::string& pid, const std::string& newPid, const std::string& name,
+                            const std::string& email, const std::string& emailKey, const std::string& city,
+                            const std::string& cont, const std::string& passHash) {
     auto conn = pool_.acquire();
-    auto rows = conn->run("UPDATE accounts SET name = ?, email = ?, email_key = ?, city = ?, cont = ?, "
-                          "pass_hash = CASE WHEN CAST(? AS TEXT) = '' THEN pass_hash ELSE ? END WHERE pid = ? RETURNING pid",
+    return inTransaction(*conn, [&](SqlConnection& c) {
+        auto rows = c.run("UPDATE accounts SET name = ?, email = ?, email_key = ?, city = ?, cont = ?, "
+                          "pass_hash = CASE WHEN CAST(? AS TEXT) = '' THEN pass_hash ELSE ? END WHERE pid = ? "
+                          "RETURNING pid",
                           {name, email, emailKey, city, cont, passHash, passHash, pid});
-    return !rows.empty();
+        if (rows.empty()) return false;
+        movePlayerId(c, pid, newPid);
+        return true;
+    });
 }
 
 void Storage::setPasswordHash(const std::string& pid, const std::string& passHash) {
     auto conn = pool_.acquire();
     conn->run("UPDATE accounts SET pass_hash = ? WHERE pid = ?", {passHash, pid});
+}
+
+void Storage::setPassword(const std::string& pid, const std::string& newPid, const std::string& passHash) {
+    auto conn = pool_.acquire();
+    inTransaction(*conn, [&](SqlConnection& c) {
+        c.run("UPDATE accounts SET pass_hash = ? WHERE pid = ?", {passHash, pid});
+        movePlayerId(c, pid, newPid);
+    });
 }
 
 void Storage::storeResetCode(const std::string& pid, const std::string& codeHash, int64_t expiresMs) {

@@ -53,11 +53,17 @@ public:
     std::optional<AccountRecord> accountByUidKey(const std::string& uidKey);
     std::optional<AccountRecord> accountByPid(const std::string& pid);
     std::vector<AccountRecord> accountsByEmailKey(const std::string& emailKey);
-    // An empty passHash keeps the stored one. False when there is no such account.
-    bool updateProfile(const std::string& pid, const std::string& name, const std::string& email,
-                       const std::string& emailKey, const std::string& city, const std::string& cont,
-                       const std::string& passHash);
+    // An empty passHash keeps the stored one. A newPid other than pid becomes the
+    // account's player id, in one transaction with everything kept under the old one
+    // (linked backups); the account's reset codes are dropped. False when there is no
+    // such account.
+    bool updateProfile(const std::string& pid, const std::string& newPid, const std::string& name,
+                       const std::string& email, const std::string& emailKey, const std::string& city,
+                       const std::string& cont, const std::string& passHash);
+    // The same hash in a new form (a changed argon2id cost); the player id stays.
     void setPasswordHash(const std::string& pid, const std::string& passHash);
+    // A new password (a reset): the account gets newPid as its player id, as above.
+    void setPassword(const std::string& pid, const std::string& newPid, const std::string& passHash);
 
     // Reset codes: storing one replaces the account's earlier codes; consuming deletes it.
     void storeResetCode(const std::string& pid, const std::string& codeHash, int64_t expiresMs);

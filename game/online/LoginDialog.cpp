@@ -235,8 +235,10 @@ void LoginDialog::loginCallback(eng::Ref* sender) {
             break;
         case 5:
             mode = 6;
+            sentPassword = password;
             updateProfile(playerId.c_str(), boxText(displayNameBox).c_str(), boxText(emailBox).c_str(),
-                          password.c_str(), boxText(cityBox).c_str(), boxText(countryBox).c_str());
+                          password.c_str(), boxText(cityBox).c_str(), boxText(countryBox).c_str(),
+                          currentPassword.c_str());
             break;
         default:
             break;
@@ -329,9 +331,10 @@ void LoginDialog::getProfile(const char* id) {
 }
 
 void LoginDialog::updateProfile(const char* id, const char* displayName, const char* email, const char* password,
-                                const char* city, const char* country) {
+                                const char* city, const char* country, const char* currentPassword) {
     const std::string mail = protect(orEmpty(email));
     const std::string pass = protect(orEmpty(password));
+    const std::string current = protect(orEmpty(currentPassword));
     JSONX body;
     body.add("name", displayName);
     body.add("email", mail.c_str());
@@ -339,6 +342,7 @@ void LoginDialog::updateProfile(const char* id, const char* displayName, const c
     body.add("pass", pass.c_str());
     body.add("city", city);
     body.add("cont", country);
+    body.add("oldpass", current.c_str());
     OnlineRequest::send("updateprofile", "/users.svc/Rest/updateprofile1", body.getJSON());
 }
 
@@ -395,6 +399,7 @@ void LoginDialog::requestResponse(eng::Ref* payload) {
         if (auto* board = dynamic_cast<LeaderboardScene*>(parentScreen)) board->quietMode = false;
         postText("enableDisableControls", "0");
         if (LoginDialog* next = LoginDialog::create()) {
+            next->currentPassword = boxText(passwordBox);
             stackDialog(next->getEditProfileLayer(pid.c_str()));
         }
     } else if (command == "pwdreset") {
@@ -425,8 +430,23 @@ void LoginDialog::requestResponse(eng::Ref* payload) {
         if (passwordBox) passwordBox->setText(pass);
         showGreen("");
     } else if (command == "updateprofile") {
-        if (ok) showGreen("Updated successfully!");
-        else showRed("Error - updating profile");
+        if (!ok) {
+            showRed("Error - updating profile");
+            return;
+        }
+        // A new password gives the account a new player id: the old one no longer works,
+        // so the one the game keeps for the account follows.
+        const std::string newId = answer::stringMember(ans, "pid");
+        if (!newId.empty() && newId != playerId) {
+            gameData* d = gameData::getData();
+            if (d->pid == playerId) {
+                d->pid = newId;
+                d->save();
+            }
+            playerId = newId;
+        }
+        if (!sentPassword.empty()) currentPassword = sentPassword;
+        showGreen("Updated successfully!");
     }
 }
 

@@ -35,6 +35,11 @@ public:
     int mode = 0;
     bool observing = false;  // registered for "httpreqstatus" and "httpresponse"
     std::string playerId;
+    // On the edit-profile screen: the password the player gave to open it (kept in memory
+    // only), sent with every update, since the server changes the password or the e-mail
+    // only with the current password; and the new password of an update on its way.
+    std::string currentPassword;
+    std::string sentPassword;
     bool listenOnSubmit = false;
     eng::TextLabel* messageLabel = nullptr;
 
@@ -61,7 +66,7 @@ public:
                               int type);
     static void getProfile(const char* playerId);
     static void updateProfile(const char* playerId, const char* displayName, const char* email, const char* password,
-                              const char* city, const char* country);
+                              const char* city, const char* country, const char* currentPassword = "");
 
     // --- Answers ---
     void requestResponse(eng::Ref* payload);

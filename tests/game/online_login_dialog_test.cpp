@@ -116,7 +116,7 @@ TEST_F(AccountDialog, RequestBodiesAndPaths) {
         {"account", "/users.svc/Rest/account1", R"({"name":"Ann","email":"","uid":"","pass":"","type":1})"},
         {"profile", "/users.svc/Rest/profile1", R"({"pid":"p1"})"},
         {"updateprofile", "/users.svc/Rest/updateprofile1",
-         R"({"name":"Ann","email":"","pid":"p1","pass":"","city":"Oslo","cont":"Norway"})"},
+         R"({"name":"Ann","email":"","pid":"p1","pass":"","city":"Oslo","cont":"Norway","oldpass":""})"},
     };
     ASSERT_EQ(requests.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -212,6 +212,7 @@ TEST_F(AccountDialog, ModifyProfileStacksAnEditProfileDialog) {
     EXPECT_EQ(edit->emailBox->maxLength(), 64);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body, R"({"pid":"p7"})");
+    EXPECT_EQ(edit->currentPassword, "pw");  // the password the check took, sent with updates
 
     // The profile fills the boxes (the scene, no longer quiet, takes it too) and stops listening.
     answer("profile", R"({"status":"success","name":"Ann","city":"Oslo","cont":"Norway","email":"","pass":""})");
@@ -229,9 +230,20 @@ TEST_F(AccountDialog, ModifyProfileStacksAnEditProfileDialog) {
     ASSERT_TRUE(press(edit, "Modify"));
     EXPECT_EQ(edit->mode, 6);
     ASSERT_EQ(commands(), (std::vector<std::string>{"updateprofile"}));
-    EXPECT_EQ(requests[0].body, R"({"name":"","email":"","pid":"p7","pass":"","city":"Oslo","cont":"Norway"})");
+    EXPECT_EQ(requests[0].body,
+              R"({"name":"","email":"","pid":"p7","pass":"","city":"Oslo","cont":"Norway","oldpass":""})");
     answer("updateprofile", R"({"status":"success"})");
     EXPECT_EQ(message(edit), "Updated successfully!");
+    EXPECT_EQ(edit->playerId, "p7");
+    // A new password: the answer's new player id replaces the old one, also the stored
+    // one when it was this account's, and the new password is the current one.
+    state()->pid = "p7";
+    edit->passwordBox->setText("newpw");
+    ASSERT_TRUE(press(edit, "Modify"));
+    answer("updateprofile", R"({"status":"success","pid":"p9"})");
+    EXPECT_EQ(edit->playerId, "p9");
+    EXPECT_EQ(state()->pid, "p9");
+    EXPECT_EQ(edit->currentPassword, "newpw");
     answer("updateprofile", R"({"status":"error"})");
     EXPECT_EQ(message(edit), "Error - updating profile");
     EXPECT_EQ(message(login), "");  // the dialog underneath heard none of it

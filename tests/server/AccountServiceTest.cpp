@@ -11,6 +11,7 @@
 #include <functional>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -235,24 +236,34 @@ TEST_P(AccountServiceTest, ProfileAndUpdateProfile) {
     EXPECT_EQ(member(p, "pass"), "");
     EXPECT_TRUE(p.HasMember("pass"));
 
-    auto update = [&](const std::string& pass, const std::string& email) {
-        return post("/users.svc/Rest/updateprofile1", body({{"name", "Frankie"},
-                                                            {"email", E(email)},
-                                                            {"pid", pid},
-                                                            {"pass", E(pass)},
-                                                            {"city", "Oslo"},
-                                                            {"cont", "Norway"}}));
+    auto update = [&](const std::string& pass, const std::string& email, const char* current = nullptr) {
+        std::string b = body({{"name", "Frankie"},
+                              {"email", E(email)},
+                              {"pid", pid},
+                              {"pass", E(pass)},
+                              {"city", "Oslo"},
+                              {"cont", "Norway"}});
+        if (current) b = b.substr(0, b.size() - 1) + ",\"oldpass\":\"" + E(current) + "\"}";
+        return post("/users.svc/Rest/updateprofile1", b);
     };
-    EXPECT_EQ(member(update("", "frankie@example.com"), "status"), "success");  // keeps the password
+    // The display fields change with the player id alone, and the id stays.
+    auto same = update("", "frank@example.com");
+    EXPECT_EQ(member(same, "status"), "success");
+    EXPECT_EQ(member(same, "pid"), pid);
     EXPECT_EQ(login("frank", "pass1234"), pid);
     p = post("/users.svc/Rest/profile1", body({{"pid", pid}}));
     EXPECT_EQ(member(p, "name"), "Frankie");
     EXPECT_EQ(member(p, "city"), "Oslo");
     EXPECT_EQ(member(p, "cont"), "Norway");
+    EXPECT_EQ(member(update("", "frankie@example.com", "pass1234"), "status"), "success");
+    p = post("/users.svc/Rest/profile1", body({{"pid", pid}}));
     EXPECT_EQ(testCipher().decrypt(member(p, "email")).value_or("?"), "frankie@example.com");
-    EXPECT_EQ(member(update("newpass9", "frankie@example.com"), "status"), "success");
+    auto changed = update("newpass9", "frankie@example.com", "pass1234");
+    EXPECT_EQ(member(changed, "status"), "success");
     EXPECT_EQ(login("frank", "pass1234"), "no");
-    EXPECT_EQ(login("frank", "newpass9"), pid);
+    const std::string newPid = login("frank", "newpass9");
+    EXPECT_EQ(member(changed, "pid"), newPid);
+    EXPECT_NE(newPid, pid);
     EXPECT_EQ(member(update("abc", "frankie@example.com"), "status"), "error");
     EXPECT_EQ(member(update("", "bad address"), "status"), "error");
     EXPECT_EQ(member(post("/users.svc/Rest/profile1", body({{"pid", std::string(32, '0')}})), "error"),
@@ -265,6 +276,83 @@ TEST_P(AccountServiceTest, ProfileAndUpdateProfile) {
                                                                 {"city", ""},
                                                                 {"cont", ""}}));
     EXPECT_EQ(member(unknown, "error"), "Unknown player");
+}
+
+TEST_P(AccountServiceTest, APlayerIdAloneCannotTakeTheAccountOver) {
+    ASSERT_EQ(createAccount("gina", "pass1234", "gina@example.com", "Gina"), "success");
+    const std::string pid = login("gina", "pass1234");
+    ASSERT_TRUE(isHexKey(pid));
+    auto update = [&](const std::string& id, const std::string& pass, const std::string& email,
+                      const std::optional<std::string>& current) {
+        std::string b = body({{"name", "Gina"}, {"email", E(email)}, {"pid", id}, {"pass", E(pass)}, {"city", ""},
+                              {"cont", ""}});
+        if (current) b = b.substr(0, b.size() - 1) + ",\"oldpass\":\"" + E(*current) + "\"}";
+        return post("/users.svc/Rest/updateprofile1", b);
+    };
+    struct Case {
+        const char* what;
+        const char* pass;
+        const char* email;
+        std::optional<std::string> current;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"new password, no current one", "taken-over", "gina@example.com", std::nullopt,
+         "The current password is needed to change the password or the e-mail"},
+        {"new password, empty current one", "taken-over", "gina@example.com", "",
+         "The current password is needed to change the password or the e-mail"},
+        {"new password, wrong current one", "taken-over", "gina@example.com", "guess",
+         "The current password is not correct"},
+        {"new e-mail, no current one", "", "thief@example.com", std::nullopt,
+         "The current password is needed to change the password or the e-mail"},
+        {"new e-mail, wrong current one", "", "thief@example.com", "guess", "The current password is not correct"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(member(update(pid, c.pass, c.email, c.current), "error"), c.error);
+    }
+    EXPECT_EQ(login("gina", "pass1234"), pid);  // nothing changed
+    EXPECT_EQ(testCipher().decrypt(member(post("/users.svc/Rest/profile1", body({{"pid", pid}})), "email")),
+              "gina@example.com");
+    // Wrong current passwords count for the lockout like wrong logins.
+    for (int i = 0; i < 5; ++i) update(pid, "taken-over", "gina@example.com", "guess");
+    EXPECT_EQ(login("gina", "pass1234"), "no");  // 5 failures: locked
+    clock_->advance(LoginGuard::kLockMs + 1);
+    ASSERT_EQ(login("gina", "pass1234"), pid);
+
+    // A backup linked under the old id stays with the account under the new one.
+    const std::string device = newDevice();
+    ASSERT_EQ(backup(device, "Gina", 10.0, "e30="), "success");
+    ASSERT_EQ(member(post("/Score.svc/Rest/activate", body({{"game", "quenvar"}, {"did", device}, {"pid", pid}})),
+                     "status"),
+              "success");
+    auto changed = update(pid, "new-pass", "gina@example.com", "pass1234");
+    ASSERT_EQ(member(changed, "status"), "success");
+    const std::string second = member(changed, "pid");
+    EXPECT_TRUE(isHexKey(second));
+    EXPECT_NE(second, pid);
+    EXPECT_EQ(login("gina", "new-pass"), second);
+    auto restoreWith = [&](const std::string& id) {
+        return post("/Score.svc/Rest/restore", body({{"game", "quenvar"}, {"pid", id}}));
+    };
+    EXPECT_EQ(member(restoreWith(second), "backup"), "e30=");
+    EXPECT_EQ(member(restoreWith(pid), "error"), "Unknown player");
+    EXPECT_EQ(member(post("/users.svc/Rest/profile1", body({{"pid", pid}})), "error"), "Unknown player");
+    EXPECT_EQ(member(update(pid, "", "gina@example.com", std::nullopt), "error"), "Unknown player");
+
+    // A reset retires the id too.
+    post("/users.svc/Rest/password1", body({{"email", E("gina@example.com")}}));
+    auto files = outboxFiles();
+    ASSERT_EQ(files.size(), 1u);
+    std::smatch m;
+    const std::string mail = read(files[0]);
+    ASSERT_TRUE(std::regex_search(mail, m, std::regex("/reset\\?code=([0-9a-f]{32})")));
+    ASSERT_NE(resetPost(m[1], "third-pass", "third-pass").find("new password is set"), std::string::npos);
+    const std::string third = login("gina", "third-pass");
+    EXPECT_TRUE(isHexKey(third));
+    EXPECT_NE(third, second);
+    EXPECT_EQ(member(restoreWith(second), "error"), "Unknown player");
+    EXPECT_EQ(member(restoreWith(third), "backup"), "e30=");
 }
 
 TEST_P(AccountServiceTest, NoSecretInAnyLogLine) {
