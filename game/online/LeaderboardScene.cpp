@@ -45,8 +45,23 @@ std::string formatScore(double value) {
     return buf;
 }
 
-// The leading decimal number of a text ("" or non-numeric text gives 0).
-double leadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+// A list row's score: plain decimal text only (digits, an optional leading minus and an
+// optional fraction). Anything else, hex, exponents, "nan", or a number too large for its
+// float, reads as 0.
+double plainDecimal(const std::string& text) {
+    size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+    const size_t digitsFrom = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == digitsFrom) return 0;
+    if (i < text.size() && text[i] == '.') {
+        const size_t fractionFrom = ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == fractionFrom) return 0;
+    }
+    if (i != text.size()) return 0;
+    const double value = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max() ? value : 0;
+}
 
 const char* gameId() { return gameData::gameName.c_str(); }
 
@@ -327,7 +342,7 @@ void LeaderboardScene::handleTopScores(bool ok, const rapidjson::Value& ans) {
             row->pid = answer::stringMember(item, "pid");
             row->city = answer::stringMember(item, "city");
             row->country = answer::stringMember(item, "cont");
-            row->points = static_cast<float>(leadingNumber(answer::stringMember(item, "scr")));
+            row->points = static_cast<float>(plainDecimal(answer::stringMember(item, "scr")));
             scoreList->add(row);
         }
     }
@@ -370,18 +385,21 @@ bool LeaderboardScene::restoreData(std::string decoded) {
     const rapidjson::Value& doc = parsed;  // const iterators compare unambiguously in C++20
     auto scoreIt = doc.FindMember("score");
     if (scoreIt == doc.MemberEnd() || !scoreIt->value.IsNumber()) return false;
+    // A balance is whole coins a double holds exactly: a backup claiming anything else is
+    // refused like an unreadable one.
+    const double restored = scoreIt->value.GetDouble();
+    if (!std::isfinite(restored) || restored < 0 || restored > gameData::kMaxScore) return false;
 
     gameData* d = gameData::getData();
-    d->score = static_cast<double>(scoreIt->value.GetFloat());
+    d->score = static_cast<double>(static_cast<float>(restored));
     float games = 0;
     auto gamesIt = doc.FindMember("gamecount");
     if (gamesIt != doc.MemberEnd() && gamesIt->value.IsNumber()) games = gamesIt->value.GetFloat();
     // Truncation toward zero, kept inside int (a wild value must not be undefined behaviour).
     if (!std::isfinite(games)) games = 0;
-    const float limit = static_cast<float>(std::numeric_limits<int>::max());
-    d->games = games >= limit ? std::numeric_limits<int>::max()
-               : games <= -limit ? std::numeric_limits<int>::min()
-                                 : static_cast<int>(games);
+    d->games = games >= static_cast<float>(gameData::kMaxGames) ? gameData::kMaxGames
+               : games <= 0                                      ? 0
+                                                                 : static_cast<int>(games);
     d->sound = answer::stringMember(doc, "sound") != "0";
     d->save();
     eng::NotificationCenter::shared().post("updateinventory",
@@ -658,7 +676,7 @@ void LeaderboardScene::submitCallback(eng::Ref*) {
     if (countryBox) d->country = countryBox->text();
     d->save();
     // "scr" is the score shown on this screen; the payload carries the current one.
-    sendBackup(static_cast<float>(leadingNumber(scoreText)));
+    sendBackup(static_cast<float>(plainDecimal(scoreText)));  // our own "%.0f" text
 }
 
 void LeaderboardScene::backupCallback(eng::Ref*) {

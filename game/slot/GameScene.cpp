@@ -368,7 +368,7 @@ bool GameScene::spinReels() {
     gambleButton->setVisible(false);
     currentLine = -1;
     ++spinCounter;
-    ++gameState->games;
+    gameState->countSpin();
 
     const int spinBet = gameState->bet;
     int spinMultiplier = 1;
@@ -618,7 +618,10 @@ void GameScene::claimBonus(bool startTimer) {
         showCoins();
         bonusSecondsLeft = kBonusPeriod;
     } else {
-        bonusSecondsLeft = static_cast<int>(kBonusPeriod - (t - gameState->bonustime));
+        // A clock set back gives more than a day to wait; held within two, so the countdown
+        // stays in range whatever the clock says.
+        const double left = kBonusPeriod - (t - gameState->bonustime);
+        bonusSecondsLeft = static_cast<int>(std::clamp(left, 0.0, 2.0 * kBonusPeriod));
     }
     if (startTimer) {
         schedule([this](float dt) { bonusTimer(dt); }, 1.0f, eng::Node::kRepeatForever, 1.0f, kBonusTimerKey);
@@ -646,10 +649,13 @@ void GameScene::rankUpdate1(eng::Ref* payload) {
     const size_t next = value.find('/', slash + 1);
     const std::string second = value.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
     rankLabel->setString(format("%s |%s", first.c_str(), second.c_str()));
+    // Rank 1 is the best: the best rank seen is the smallest, and only a smaller one is an
+    // improvement. A rank that is no whole number of 1 or more is shown but not counted.
     const int r = std::atoi(first.c_str());
+    if (r < 1) return;
     if (bestRank == -1) {
         bestRank = r;
-    } else if (r > bestRank) {
+    } else if (r < bestRank) {
         bestRank = r;
         speak("Rank improved");
     }

@@ -4,11 +4,15 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
+#include <utility>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/json/JsonReader.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/Seams.h"
 #include "engine/storage/CredentialStore.h"
 #include "ui/gameSound.h"
 
@@ -106,12 +110,64 @@ void gameData::load() {
     bonustype = store.getInt("bonustype", 1);
     referralbonus = store.getInt("referralbonus", 0);
     perReferralBonus = store.getInt("perReferralBonus", 5);
+    checkLoadedNumbers();
 
     gameSound::bMusic = music;
     gameSound::bSound = sound;
     gameSound::bEffect = soundeffect;
     eng::AudioEngine::shared().setBackgroundMusicVolume(musicvol);
     eng::AudioEngine::shared().setEffectsVolume(effectvol);
+}
+
+namespace {
+
+int clampLogged(const char* key, int value, int low, int high) {
+    const int fixed = value < low ? low : value > high ? high : value;
+    if (fixed != value) eng::log("stored %s %d out of range, using %d", key, value, fixed);
+    return fixed;
+}
+
+}  // namespace
+
+// Stored numbers come from a file anyone can edit: each is checked before any arithmetic
+// touches it (a bet of 107374183 would overflow the stake, a level of 2147483646 the next
+// level-up, a bonus time of 1e12 the reminder's hours).
+void gameData::checkLoadedNumbers() {
+    bet = clampLogged("bet", bet, kMinBet, kMaxBet);
+    level = clampLogged("level", level, 1, kMaxLevel);
+    levelprog = clampLogged("levelprog", levelprog, 0, kLevelPoints);
+    games = clampLogged("games", games, 0, kMaxGames);
+
+    const double storedScore = score;
+    if (std::isnan(score) || score < 0) {
+        score = 500;  // as for an empty purse
+    } else if (score > kMaxScore) {
+        score = kMaxScore;
+    }
+    if (score != storedScore || std::isnan(storedScore)) {
+        eng::log("stored score %g out of range, using %.0f", storedScore, score);
+    }
+
+    // A daily bonus is never taken in the future: a later time (or one that is no time at
+    // all) would keep the bonus away for ages or run its countdown from nonsense.
+    const double now = static_cast<double>(eng::wallClockSeconds());
+    const double storedTime = bonustime;
+    if (!std::isfinite(bonustime) || bonustime < 0) {
+        bonustime = 0;  // as on a first run
+    } else if (bonustime > now) {
+        bonustime = now;
+    }
+    if (bonustime != storedTime || !std::isfinite(storedTime)) {
+        eng::log("stored bonustime %.0f out of range, using %.0f", storedTime, bonustime);
+    }
+
+    for (auto [key, volume] : {std::pair<const char*, float*>{"musicvol", &musicvol}, {"effectvol", &effectvol}}) {
+        const float stored = *volume;
+        if (std::isnan(stored)) *volume = 1.0f;
+        else if (stored < 0) *volume = 0.0f;
+        else if (stored > 1) *volume = 1.0f;
+        if (*volume != stored || std::isnan(stored)) eng::log("stored %s %g out of range, using %g", key, stored, *volume);
+    }
 }
 
 // The sound switches, volumes and referral settings are written by the screens that change them.

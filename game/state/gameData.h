@@ -55,6 +55,14 @@ public:
     static bool bAdSupported;            // true
     static int DownloadMarket;           // 1
 
+    // --- Sound ranges: a stored value outside is brought to the nearest sound one at load ---
+    static constexpr int kMinBet = 1;
+    static constexpr int kMaxBet = 5;
+    static constexpr int kLevelPoints = 2500;      // levelprog 0 to this
+    static constexpr int kMaxLevel = 1000000;      // far beyond any play, far below overflow
+    static constexpr int kMaxGames = 1000000000;   // spins are counted up to this, then held
+    static constexpr double kMaxScore = 9007199254740992.0;  // 2^53: whole coins stay exact
+
     // The one record; created, loaded and registered for "httpresponse" on the first call.
     static gameData* getData();
     static gameData* mydata;
@@ -70,6 +78,13 @@ public:
     // Drops the record (tests and the runner between runs; the game itself never does).
     static void destroyForTests();
 
+    // Counts one spin (held at kMaxGames).
+    void countSpin() {
+        if (games < kMaxGames) ++games;
+    }
+
 private:
     gameData() = default;
+    // Brings every loaded number into its sound range, with a log line for each one changed.
+    void checkLoadedNumbers();
 };

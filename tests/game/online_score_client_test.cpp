@@ -254,7 +254,7 @@ TEST_F(ScoreClient, TopScoresAppendToTheSharedList) {
     EXPECT_EQ(ann->country, "Norway");
     EXPECT_EQ(ann->points, 1500.0f);
     EXPECT_EQ(board->scoreList->at<score>(11)->pid, "");
-    EXPECT_FLOAT_EQ(board->scoreList->at<score>(11)->points, 77.9f);
+    EXPECT_EQ(board->scoreList->at<score>(11)->points, 0.0f);  // "77.9abc" is not a number
     EXPECT_EQ(board->scoreList->at<score>(12)->points, 0.0f);
     EXPECT_EQ(board->myRankLabel->string(), "MY RANK: 12/13");
     EXPECT_EQ(board->listStatusLabel->string(), "");
@@ -265,6 +265,26 @@ TEST_F(ScoreClient, TopScoresAppendToTheSharedList) {
     EXPECT_EQ(board->listStatusLabel->color(), eng::colors::red);
     answer("topscores", "");
     EXPECT_EQ(board->listStatusLabel->string(), "Error! unable to connect");
+}
+
+TEST_F(ScoreClient, ARowsScoreIsReadAsPlainDecimalOnly) {
+    state()->devid = "dev";
+    LeaderboardScene* board = openLeaderboard();
+    board->todayCallback(nullptr);
+    struct Case { const char* scr; float points; };
+    const std::string tooLong(400, '9');
+    const Case cases[] = {{"1500", 1500}, {"-5", -5}, {"12.5", 12.5f}, {"0x1F", 0}, {"nan", 0}, {"inf", 0},
+                          {"1e400", 0}, {"1e3", 0}, {" 7", 0}, {"7 ", 0}, {"", 0}, {".5", 0}, {"5.", 0},
+                          {"+5", 0}, {tooLong.c_str(), 0}};
+    std::string list = R"({"status":"success","rank":"","list":[)";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        list += std::string(i ? "," : "") + R"({"name":"n","scr":")" + cases[i].scr + "\"}";
+    }
+    answer("topscores", list + "]}");
+    ASSERT_EQ(board->scoreList->count(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(board->scoreList->at<score>(i)->points, cases[i].points) << cases[i].scr;
+    }
 }
 
 TEST_F(ScoreClient, RestoreAppliesABackup) {
@@ -300,7 +320,11 @@ TEST_F(ScoreClient, RestoreRefusesABackupItCannotRead) {
     state()->games = 4;
     LeaderboardScene* board = openLeaderboard();
     const std::vector<std::string> bad = {encoded("not json"), encoded(R"({"gamecount":3.0,"sound":"0"})"),
-                                          encoded("[1,2]"), encoded(R"({"score":"12"})"), "", "%%%"};
+                                          encoded("[1,2]"), encoded(R"({"score":"12"})"), "", "%%%",
+                                          // Not a balance a double holds exactly, or not one at all.
+                                          encoded(R"({"score":-1.0})"), encoded(R"({"score":1e16})"),
+                                          encoded(R"({"score":1e400})"), encoded(R"({"score":NaN})"),
+                                          encoded(R"({"score":Infinity})")};
     for (const std::string& backup : bad) {
         SCOPED_TRACE(backup);
         board->submitStatusLabel->setString("");

@@ -103,8 +103,13 @@ TEST_F(SlotControls, RankLabelFollowsBothRankNotifications) {
     centre.post("rankupdate1", eng::Text::create("12/340"));
     EXPECT_EQ(game->rankLabel->string(), "12 |340");
     EXPECT_EQ(game->bestRank, 12);
-    centre.post("rankupdate1", eng::Text::create("15/340"));
-    EXPECT_EQ(game->bestRank, 15);
+    centre.post("rankupdate1", eng::Text::create("15/340"));  // worse: the best stays
+    EXPECT_EQ(game->rankLabel->string(), "15 |340");
+    EXPECT_EQ(game->bestRank, 12);
+    centre.post("rankupdate1", eng::Text::create("9/340"));
+    EXPECT_EQ(game->bestRank, 9);
+    centre.post("rankupdate1", eng::Text::create("0/340"));  // no rank: shown, not counted
+    EXPECT_EQ(game->bestRank, 9);
     centre.post("rankupdate", eng::Text::create("12"));
     EXPECT_EQ(game->rankLabel->string(), "MY RANK: 12");
     centre.post("rankupdate", eng::Text::create("%s", ""));

@@ -2,12 +2,15 @@
 // and volumes into the sound player and the audio engine, and the field list the runner prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/runtime/Seams.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/SettingsStore.h"
 #include "state/gameData.h"
@@ -73,7 +76,7 @@ TEST_F(StateLoad, EmptyPurseIsRefilledButSmallBalancesStay) {
         double loaded;
         const char* line;
     };
-    for (const Case& c : {Case{0, 500, "score:500"}, Case{0.5, 0.5, "score:0"}, Case{-70, -70, "score:-70"},
+    for (const Case& c : {Case{0, 500, "score:500"}, Case{0.5, 0.5, "score:0"},
                           Case{123456789, 123456789, "score:123456789"}}) {
         SCOPED_TRACE(c.stored);
         gameData::destroyForTests();
@@ -89,7 +92,7 @@ TEST_F(StateLoad, StoredValuesAreTakenAsStored) {
     s.setInt("level", 7);
     s.setInt("games", 321);
     s.setInt("levelprog", 2499);
-    s.setInt("bet", 9);  // no range check at load
+    s.setInt("bet", 4);
     s.setDouble("bonustime", 1700000000);
     s.setBool("bonus", false);
     s.setBool("ranknoti", false);
@@ -113,7 +116,7 @@ TEST_F(StateLoad, StoredValuesAreTakenAsStored) {
     EXPECT_EQ(d->level, 7);
     EXPECT_EQ(d->games, 321);
     EXPECT_EQ(d->levelprog, 2499);
-    EXPECT_EQ(d->bet, 9);
+    EXPECT_EQ(d->bet, 4);
     EXPECT_EQ(d->bonustime, 1700000000);
     EXPECT_FALSE(d->bonus || d->ranknoti || d->giftnoti || d->shake || d->speaksound);
     EXPECT_EQ(d->wheelspin, 4);
@@ -184,3 +187,64 @@ TEST_F(StateLoad, VisitsEveryFieldInDeclarationOrder) {
 }
 
 }  // namespace
+
+// Each stored number outside its sound range is brought to the nearest sound value, with a log
+// line; no later arithmetic on it can overflow.
+TEST_F(StateLoad, StoredNumbersOutOfRangeAreBroughtIntoRange) {
+    const int64_t now = 1'700'000'000;
+    eng::setWallClock([now] { return now; });
+    struct IntCase { const char* key; int stored; int loaded; };
+    const IntCase ints[] = {
+        {"bet", 107374183, 5}, {"bet", -1, 1}, {"bet", 0, 1}, {"bet", 5, 5}, {"bet", 1, 1},
+        {"level", 2147483646, gameData::kMaxLevel}, {"level", 0, 1}, {"level", -3, 1}, {"level", 40, 40},
+        {"levelprog", 2147483646, 2500}, {"levelprog", -1, 0}, {"levelprog", 2500, 2500},
+        {"games", 2147483646, gameData::kMaxGames}, {"games", -9, 0}, {"games", 12, 12},
+    };
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        gameData::destroyForTests();
+        eng::SettingsStore::shared().close();
+        log.lines.clear();
+        eng::SettingsStore::shared().setInt(c.key, c.stored);
+        gameData* d = gameData::getData();
+        const int loaded = std::string(c.key) == "bet" ? d->bet
+                           : std::string(c.key) == "level" ? d->level
+                           : std::string(c.key) == "levelprog" ? d->levelprog : d->games;
+        EXPECT_EQ(loaded, c.loaded);
+        const std::string line = std::string("stored ") + c.key + " " + std::to_string(c.stored) +
+                                 " out of range, using " + std::to_string(c.loaded);
+        EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), line), c.stored != c.loaded ? 1 : 0);
+        EXPECT_EQ(log.lines.size(), c.stored != c.loaded ? 2u : 1u);
+    }
+    struct DoubleCase { const char* key; double stored; double loaded; };
+    const DoubleCase doubles[] = {
+        {"score", -2422, 500}, {"score", std::nan(""), 500}, {"score", INFINITY, gameData::kMaxScore},
+        {"score", -INFINITY, 500}, {"score", 1e300, gameData::kMaxScore}, {"score", 9007199254740992.0, 9007199254740992.0},
+        {"bonustime", 1e12, now}, {"bonustime", now + 1.0, now}, {"bonustime", -5, 0}, {"bonustime", std::nan(""), 0},
+        {"bonustime", now - 100.0, now - 100.0},
+    };
+    for (const DoubleCase& c : doubles) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        gameData::destroyForTests();
+        eng::SettingsStore::shared().close();
+        log.lines.clear();
+        eng::SettingsStore::shared().setDouble(c.key, c.stored);
+        gameData* d = gameData::getData();
+        EXPECT_EQ(std::string(c.key) == "score" ? d->score : d->bonustime, c.loaded);
+        const bool fixed = !(c.stored == c.loaded);
+        EXPECT_EQ(log.lines.size(), fixed ? 2u : 1u);
+        if (fixed && log.lines.size() == 2) {
+            EXPECT_EQ(log.lines[1].rfind(std::string("stored ") + c.key + " ", 0), 0u) << log.lines[1];
+        }
+    }
+    eng::setWallClock({});
+}
+
+TEST_F(StateLoad, StoredVolumesOutsideZeroToOneAreClamped) {
+    eng::SettingsStore::shared().setFloat("musicvol", std::nanf(""));
+    eng::SettingsStore::shared().setFloat("effectvol", 7.5f);
+    gameData* d = gameData::getData();
+    EXPECT_EQ(d->musicvol, 1.0f);
+    EXPECT_EQ(d->effectvol, 1.0f);
+    EXPECT_EQ(log.lines.size(), 3u);
+}
