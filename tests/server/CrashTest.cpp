@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, CrashTest, ::testing::Values(std::string("sqli
 TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
     TempDir dir;
     const std::string db = freshDatabase(GetParam(), dir.path());
-    if (db.empty()) GTEST_SKIP() << TestPostgres::skipReason();
+    if (db.empty()) QUENVAR_SKIP_WITHOUT_POSTGRES();
     std::random_device rd;
     const unsigned seed = rd();
     std::mt19937 rng(seed);

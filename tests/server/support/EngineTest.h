@@ -49,7 +49,7 @@ class EngineTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         db_ = freshDatabase(GetParam(), dir_.path());
-        if (db_.empty()) GTEST_SKIP() << TestPostgres::skipReason();
+        if (db_.empty()) QUENVAR_SKIP_WITHOUT_POSTGRES();
         clock_ = std::make_shared<ManualClock>(kWednesdayNoon);
         server_ = std::make_unique<TestServer>(db_, dir_.path(), clock_);
     }

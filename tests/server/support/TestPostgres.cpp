@@ -80,6 +80,11 @@ std::unique_ptr<TestPostgres> instance;
 
 const std::string& TestPostgres::skipReason() { return reason; }
 
+bool TestPostgres::required() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
 TestPostgres* TestPostgres::get() {
     static std::once_flag once;
     std::call_once(once, [] {

@@ -3,6 +3,8 @@
 // root it runs as the unprivileged user "nobody" (PostgreSQL refuses to run as root).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace quenvar::test {
@@ -13,6 +15,9 @@ public:
     // or cannot start (skipReason() says why).
     static TestPostgres* get();
     static const std::string& skipReason();
+    // Under CI (CI=true) PostgreSQL is part of the test set-up, as every other real part is:
+    // a PostgreSQL case that cannot have its server fails instead of being skipped.
+    static bool required();
 
     // A new, empty database on the server; returns its postgresql:// URL.
     std::string createDatabase();
@@ -29,3 +34,12 @@ private:
 };
 
 } // namespace quenvar::test
+
+// In a test body or SetUp, when no PostgreSQL database could be had: skip, or fail under CI.
+#define QUENVAR_SKIP_WITHOUT_POSTGRES()                                                  \
+    do {                                                                                 \
+        if (::quenvar::test::TestPostgres::required())                                   \
+            FAIL() << "PostgreSQL is required under CI: " << ::quenvar::test::TestPostgres::skipReason(); \
+        GTEST_SKIP() << ::quenvar::test::TestPostgres::skipReason();                     \
+    } while (0)
+
