@@ -5,7 +5,8 @@
 # (jcmd), then kills it. CTest's own TIMEOUT is set a little later as the last resort.
 #
 # QUENVAR_TEST_TIMEOUT is the default time of one test in seconds; builds that run slower
-# (sanitizers, an emulator) multiply every time by QUENVAR_TEST_TIME_SCALE.
+# (sanitizers, an emulator) multiply every time by QUENVAR_TEST_TIME_SCALE. Sanitizer builds
+# hand each test its sanitizer options (cmake/Sanitizers.cmake).
 
 set(QUENVAR_TEST_TIMEOUT 120 CACHE STRING "Default time-out of one test, in seconds")
 set(QUENVAR_TEST_TIME_SCALE 1 CACHE STRING "Factor on every test time-out (slow builds)")
@@ -52,6 +53,14 @@ function(quenvar_add_test)
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${_ctest_limit})
   if(ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  if("jvm" IN_LIST ARG_LABELS)
+    set(_env ${QUENVAR_SANITIZER_JVM_ENV})
+  else()
+    set(_env ${QUENVAR_SANITIZER_ENV})
+  endif()
+  if(_env)
+    set_property(TEST ${ARG_NAME} APPEND PROPERTY ENVIRONMENT ${_env})
   endif()
   set_property(GLOBAL APPEND PROPERTY QUENVAR_GUARDED_TESTS ${ARG_NAME})
 endfunction()

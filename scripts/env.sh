@@ -1,7 +1,11 @@
-# Sourced by the other scripts: the JDK and the build folders.
+# Sourced by the other scripts: the JDK (the one whose javac is installed), the source folder
+# and the number of build jobs.
 if [ -z "${JAVA_HOME:-}" ] || [ ! -x "${JAVA_HOME}/bin/javac" ]; then
-  export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-amd64
+  if javac_path="$(command -v javac)"; then
+    JAVA_HOME="$(dirname "$(dirname "$(readlink -f "$javac_path")")")"
+    export JAVA_HOME
+  fi
 fi
-export PATH="$JAVA_HOME/bin:$PATH"
+[ -n "${JAVA_HOME:-}" ] && export PATH="$JAVA_HOME/bin:$PATH"
 QUENVAR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QUENVAR_JOBS="$(nproc 2>/dev/null || echo 2)"

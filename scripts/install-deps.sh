@@ -12,7 +12,7 @@ packages=(
 )
 case "${1:-test}" in
   run)  packages+=(espeak-ng) ;;
-  test) packages+=(xvfb xauth postgresql wrk gdb) ;;
+  test) packages+=(xvfb xauth postgresql wrk gdb clang libclang-rt-14-dev) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -2,9 +2,9 @@
 # Installs what is missing, builds Quenvar and starts it: the desktop edition in a window when
 # a display is there, otherwise the headless demo through the scripted runner.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-cd "$QUENVAR_ROOT"
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh run
+source scripts/env.sh
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$QUENVAR_JOBS"

@@ -1,17 +1,78 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then builds the
-# sanitizer variant and runs every test that does not start a Java VM.
+# The test command (CI runs it): installs what is missing, then runs its stages in turn.
+#   gcc    g++ build, every test
+#   clang  clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer, every test (the
+#          ones that start a Java VM with the options a JVM needs) but the desktop check under
+#          Xvfb, whose plain java launcher cannot load sanitizer-built libraries
+# So the whole suite runs under both compilers.
+# Usage: scripts/test.sh [--compiler gcc|clang] [--stages LIST]
+#   --compiler clang  the first stage builds with clang++ (build-clang/) instead of g++
+#   --stages LIST     only these stages, comma-separated (e.g. --stages clang)
+# Build folders: build/ (g++), build-clang/ (--compiler clang), build-asan-clang/.
 set -euo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-cd "$QUENVAR_ROOT"
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh test
+source scripts/env.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENVAR_WERROR=ON
-cmake --build build -j "$QUENVAR_JOBS"
-ctest --test-dir build --output-on-failure -j "$QUENVAR_JOBS"
+stages="gcc,clang"
+compiler=gcc
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --compiler) compiler="$2"; shift 2 ;;
+    --stages) stages="$2"; shift 2 ;;
+    *) echo "test.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+done
+case "$compiler" in
+  gcc) ;;
+  clang) stages="${stages/gcc/main-clang}" ;;
+  *) echo "test.sh: --compiler takes gcc or clang" >&2; exit 2 ;;
+esac
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENVAR_SANITIZE=ON -DQUENVAR_WERROR=ON
-cmake --build build-asan -j "$QUENVAR_JOBS"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$QUENVAR_JOBS" -LE jvm
-echo "All tests passed."
+# Tests start servers, JVMs and X servers and wait on real time: more jobs than cores only
+# makes their deadlines tight.
+jobs="$QUENVAR_JOBS"
+common=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENVAR_WERROR=ON)
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+started=$SECONDS
+
+stage_done() { echo "==== $1 passed ($((SECONDS - started)) s since the start)"; }
+
+configure() {
+  local dir="$1"
+  shift
+  cmake -S . -B "$dir" "$@" >/dev/null
+}
+
+run_gcc() {
+  configure build "${common[@]}"
+  cmake --build build -j "$jobs"
+  ctest --test-dir build --output-on-failure -j "$jobs"
+  stage_done "g++ build, every test"
+}
+
+run_main_clang() {
+  configure build-clang "${common[@]}" "${clang[@]}"
+  cmake --build build-clang -j "$jobs"
+  ctest --test-dir build-clang --output-on-failure -j "$jobs"
+  stage_done "clang++ build, every test"
+}
+
+run_clang() {
+  # The sanitizer options come with each test (cmake/Sanitizers.cmake).
+  configure build-asan-clang "${common[@]}" "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DQUENVAR_SANITIZE=ON
+  cmake --build build-asan-clang -j "$jobs"
+  ctest --test-dir build-asan-clang --output-on-failure -j "$jobs"
+  stage_done "clang++ AddressSanitizer build, every test"
+}
+
+IFS=, read -r -a wanted <<<"$stages"
+for stage in "${wanted[@]}"; do
+  case "$stage" in
+    gcc) run_gcc ;;
+    main-clang) run_main_clang ;;
+    clang) run_clang ;;
+    *) echo "test.sh: unknown stage $stage" >&2; exit 2 ;;
+  esac
+done
+echo "All tests passed ($stages) in $((SECONDS - started)) s."
