@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "manifest.h"
+#include "score.h"
 #include "pack_files.h"
 #include "resource_scanner.h"
 #include "symbol_palette.h"
@@ -143,6 +144,62 @@ TEST(Pack, SoundsAreShortClipsInTheFormatTheirNamesSay) {
         ++checked;
     }
     EXPECT_GE(checked, 11);
+}
+
+TEST(Score, ReadsNotesProgramsAndPitchNames) {
+    EXPECT_EQ(artpack::pitchOf("C4"), 60);
+    EXPECT_EQ(artpack::pitchOf("F#5"), 78);
+    EXPECT_EQ(artpack::pitchOf("Bb3"), 58);
+    EXPECT_EQ(artpack::pitchOf("42"), 42);
+    for (const char* bad : {"", "H4", "C", "C10", "128", "-1", "C#"}) EXPECT_EQ(artpack::pitchOf(bad), -1) << bad;
+
+    artpack::Score s = artpack::parseScore("# a sound\nprogram 9 0\nnote 0 0.1 F#5 100 # a sharp, then a comment\n"
+                                           "note 0.05 0.2 36 90 9\ngain 0.8\n");
+    EXPECT_TRUE(s.errors.empty());
+    ASSERT_EQ(s.notes.size(), 2u);
+    EXPECT_EQ(s.notes[0].pitch, 78);
+    EXPECT_EQ(s.notes[0].channel, 0);
+    EXPECT_EQ(s.notes[1].channel, 9);
+    EXPECT_DOUBLE_EQ(s.gain, 0.8);
+    ASSERT_EQ(s.programs.size(), 1u);
+
+    artpack::Score bad = artpack::parseScore("note 0 0.1 C4\nnote -1 1 C4 100\nprogram 16 0\nnote 0 1 C4 128\nwobble\ngain 9\n");
+    ASSERT_EQ(bad.errors.size(), 6u);
+    EXPECT_EQ(bad.errors[0].rfind("line 1:", 0), 0u);
+    EXPECT_TRUE(bad.notes.empty());
+}
+
+// Every sound is rendered from its own score in the repository: the score parses, and the
+// rendered clip is heard (not silence) and differs from the clips of other scores.
+TEST(Pack, SoundsAreRenderedFromTheirScores) {
+    const std::string scores = std::filesystem::path(QUENVAR_ARTPACK_MANIFEST).parent_path().string() + "/sounds/";
+    std::map<std::string, std::string> clipOfScore;
+    for (const artpack::Entry& e : manifest().entries) {
+        if (e.kind != "sound") continue;
+        const std::string notes = e.option("notes");
+        ASSERT_FALSE(notes.empty()) << e.name;
+        artpack::Score score = artpack::parseScore(artpack_test::readText(scores + notes));
+        EXPECT_TRUE(score.errors.empty()) << notes << ": " << (score.errors.empty() ? "" : score.errors[0]);
+        EXPECT_FALSE(score.notes.empty()) << notes;
+        const std::string clip = artpack_test::readText(packPath(e.name));
+        ASSERT_GT(clip.size(), 1000u) << e.name;
+        if (endsWith(e.name, ".wav")) {
+            // 16-bit samples after the 44-byte header: some of them loud.
+            int loud = 0;
+            for (size_t i = 44; i + 1 < clip.size(); i += 2) {
+                int16_t v = int16_t(uint8_t(clip[i]) | uint8_t(clip[i + 1]) << 8);
+                loud += std::abs(int(v)) > 3000;
+            }
+            EXPECT_GT(loud, 100) << e.name << " is nearly silent";
+        }
+        auto [it, fresh] = clipOfScore.emplace(notes + (endsWith(e.name, ".wav") ? ".wav" : ".mp3"), clip);
+        if (!fresh) {
+            EXPECT_EQ(it->second, clip);
+        }
+    }
+    std::set<std::string> distinct;
+    for (const auto& [score, clip] : clipOfScore) distinct.insert(clip);
+    EXPECT_EQ(distinct.size(), clipOfScore.size()) << "two scores gave the same clip";
 }
 
 TEST(Pack, BitmapFontCoversPrintableAscii) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +25,7 @@ namespace {
 struct Options {
     std::string manifest, out, fonts = "/usr/share/fonts/truetype/lato";
     std::string face = "Lato-Bold.ttf", display = "Lato-Black.ttf";
+    std::string soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
     int jobs = 0;
 };
 
@@ -56,11 +59,28 @@ bool generate(const artpack::Entry& e, const Options& opt, artpack::Typeface& fa
         return artpack::buildBitmapFont(face, layout, error);
     }
     if (e.kind == "sound") {
-        std::vector<int16_t> samples;
-        if (!artpack::synthesize(e.option("voice"), e.seconds, samples)) {
-            error = "unknown voice '" + e.option("voice") + "'";
+        // Scores live in sounds/ beside the manifest; a name with a folder in it is refused.
+        const std::string notes = e.option("notes");
+        if (notes.empty() || notes.find('/') != std::string::npos || notes.find("..") != std::string::npos) {
+            error = "a sound needs notes=FILE (a file in sounds/)";
             return false;
         }
+        const std::string scorePath =
+            (std::filesystem::path(opt.manifest).parent_path() / "sounds" / notes).string();
+        std::ifstream in(scorePath);
+        if (!in) {
+            error = "cannot read the score " + scorePath;
+            return false;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        artpack::Score score = artpack::parseScore(text.str());
+        if (!score.errors.empty()) {
+            error = scorePath + ": " + score.errors.front();
+            return false;
+        }
+        std::vector<int16_t> samples;
+        if (!artpack::renderScore(score, e.seconds, opt.soundFont, samples, error)) return false;
         bool ok = endsWith(e.name, ".mp3") ? artpack::writeMp3(path, samples, artpack::kSampleRate)
                                            : artpack::writeWav(path, samples, artpack::kSampleRate);
         if (!ok) error = "cannot write " + path;
@@ -75,7 +95,7 @@ bool generate(const artpack::Entry& e, const Options& opt, artpack::Typeface& fa
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: quenvar-artpack --manifest FILE --out DIR [--fonts DIR] [--jobs N]\n");
+    std::fprintf(stderr, "usage: quenvar-artpack --manifest FILE --out DIR [--fonts DIR] [--soundfont SF2] [--jobs N]\n");
     return 2;
 }
 
@@ -88,6 +108,7 @@ int main(int argc, char** argv) {
         if (key == "--manifest") opt.manifest = value;
         else if (key == "--out") opt.out = value;
         else if (key == "--fonts") opt.fonts = value;
+        else if (key == "--soundfont") opt.soundFont = value;
         else if (key == "--jobs") opt.jobs = std::atoi(value.c_str());
         else return usage();
     }

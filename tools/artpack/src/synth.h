@@ -1,17 +1,20 @@
-// Short synthesised sound effects: soft clicks, chimes, coin showers and little fanfares.
+// Sound effects rendered from their scores with FluidSynth and a General MIDI SoundFont.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "score.h"
+
 namespace artpack {
 
 constexpr int kSampleRate = 44100;
 
-// The named voice rendered to exactly `seconds` of mono 16-bit samples, peaking well below
-// full scale with soft edges. Voices: click, thump, chime, coins, bell, arpeggio, fanfare, spin.
-// An unknown voice gives false.
-bool synthesize(const std::string& voice, double seconds, std::vector<int16_t>& out);
+// Plays the score into exactly `seconds` of 16-bit mono samples (the stereo output mixed
+// down, with a short fade at the end so a cut note does not click). False with a message when
+// the SoundFont cannot be loaded.
+bool renderScore(const Score& score, double seconds, const std::string& soundFont, std::vector<int16_t>& out,
+                 std::string& error);
 
 }  // namespace artpack
