@@ -164,6 +164,37 @@ TEST(ScriptParser, MalformedLines) {
     for (const Case& c : cases) EXPECT_EQ(errorOf(c.line), c.message) << c.line;
 }
 
+TEST(ScriptParser, RandomExpansionIsCappedPerLineAndPerScript) {
+    // Up to the caps the values are all there.
+    std::vector<Command> commands;
+    qvscript::ParseError error;
+    ASSERT_TRUE(qvscript::parseScript("random 1*500000 2*500000\nrandom 3*1000000\nrandom 4*1000000\nrandom 5*1000000\n",
+                                      commands, error))
+        << error.message;
+    EXPECT_EQ(commands[0].randoms.size(), qvscript::kMaxRandomsPerLine);
+    EXPECT_EQ(commands[0].randoms.back(), 2u);
+
+    struct Case {
+        std::string script;
+        int line;
+        std::string message;
+    };
+    std::string wide = "random";  // the 10 KB script that once expanded to 4 GB
+    for (int i = 0; i < 1000; ++i) wide += " 0*1000000";
+    std::string tall;
+    for (int i = 0; i < 5; ++i) tall += "random 7*1000000\n";
+    const Case cases[] = {
+        {"random 1*1000000 2", 1, "random: more than 1000000 values on one line"},
+        {"launch\n" + wide + "\n", 2, "random: more than 1000000 values on one line"},
+        {tall, 5, "random: more than 4000000 values in the script"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(qvscript::parseScript(c.script, commands, error));
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_EQ(error.message, c.message);
+    }
+}
+
 TEST(ScriptParser, WholeScriptsNumberTheirLines) {
     std::vector<Command> commands;
     qvscript::ParseError error;

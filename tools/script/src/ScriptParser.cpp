@@ -2,6 +2,7 @@
 #include "ScriptParser.h"
 
 #include <array>
+#include <string>
 #include <charconv>
 #include <cmath>
 
@@ -149,6 +150,8 @@ bool parseRandom(LineReader& in) {
         }
         uint32_t v = 0;
         if (w.quoted || !parseInteger(t, v)) return in.fail("not a 32-bit unsigned value: " + w.text);
+        if (static_cast<size_t>(repeat) > kMaxRandomsPerLine - in.cmd.randoms.size())
+            return in.fail("more than " + std::to_string(kMaxRandomsPerLine) + " values on one line");
         in.cmd.randoms.insert(in.cmd.randoms.end(), static_cast<size_t>(repeat), v);
     }
     if (!in.words.error().empty()) return in.fail(in.words.error());
@@ -319,12 +322,18 @@ bool parseScript(std::string_view text, std::vector<Command>& out, ParseError& e
     out.clear();
     int lineNo = 0;
     size_t start = 0;
+    size_t randoms = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
         size_t stop = nl == std::string_view::npos ? text.size() : nl;
         ++lineNo;
         std::optional<Command> cmd;
         if (!parseLine(text.substr(start, stop - start), lineNo, cmd, error)) return false;
+        if (cmd) randoms += cmd->randoms.size();
+        if (randoms > kMaxRandomsPerScript) {
+            error = {lineNo, "random: more than " + std::to_string(kMaxRandomsPerScript) + " values in the script"};
+            return false;
+        }
         if (cmd) out.push_back(std::move(*cmd));
         start = stop + 1;
     }

@@ -30,5 +30,9 @@ bool isIntHostMethod(std::string_view name);
 inline constexpr int64_t kMaxAdvanceFrames = 60LL * 60 * 60 * 48;
 // Largest N in `random V*N`.
 inline constexpr int64_t kMaxRandomRepeat = 1000000;
+// Most random values one line, and one script, may expand to (4 and 16 MB): a short script of
+// `0*1000000` words must not eat the machine.
+inline constexpr size_t kMaxRandomsPerLine = 1000000;
+inline constexpr size_t kMaxRandomsPerScript = 4000000;
 
 }  // namespace qvscript

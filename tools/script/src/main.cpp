@@ -1,4 +1,4 @@
-// quenvar-script [--data DIR] [--assets DIR] [--check-jni] SCRIPT|-
+// quenvar-script [--data DIR] [--assets DIR] [--stack-kib N] [--check-jni] SCRIPT|-
 // quenvar-script [--assets DIR] --bench-launch N
 // Runs the game core headless from a script and prints its trace (see tools/script/README.md);
 // or measures launch to first frame.
@@ -28,11 +28,12 @@ struct Invocation {
     std::string script;
     std::vector<qvscript::Command> commands;
     int benchIterations = -1;  // >= 0: benchmark instead of a script
+    size_t stackKib = 16384;   // the stack of the thread that runs the game
     int exitCode = 0;
 };
 
 [[noreturn]] void usage(const char* message) {
-    std::fprintf(stderr, "quenvar-script: %s\nusage: quenvar-script [--data DIR] [--assets DIR] [--check-jni] SCRIPT|-\n"
+    std::fprintf(stderr, "quenvar-script: %s\nusage: quenvar-script [--data DIR] [--assets DIR] [--stack-kib N] [--check-jni] SCRIPT|-\n"
                  "       quenvar-script [--assets DIR] --bench-launch N\n",
                  message);
     std::exit(2);
@@ -100,6 +101,13 @@ int main(int argc, char** argv) {
             long n = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || n < 0 || n > 100000) usage("bad count after --bench-launch");
             inv.benchIterations = static_cast<int>(n);
+        } else if (a == "--stack-kib") {
+            // A host whose main thread has a small stack (a desktop JVM's has 1024 KiB).
+            if (i + 1 >= argc) usage("missing size after --stack-kib");
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || n < 256 || n > 1048576) usage("bad size after --stack-kib (256 to 1048576 KiB)");
+            inv.stackKib = static_cast<size_t>(n);
         } else if (a == "--check-jni") {
             inv.options.checkJni = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -124,11 +132,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The script runs on a thread with a roomy stack: the JVM does not like to live on the
-    // process's primordial thread, whose stack it cannot guard.
+    // The script runs on a thread of its own, with the stack asked for: the JVM does not like
+    // to live on the process's primordial thread, whose stack it cannot guard.
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 16u << 20);
+    if (pthread_attr_setstacksize(&attr, inv.stackKib * 1024) != 0) usage("cannot set the script thread's stack");
     pthread_t thread;
     if (pthread_create(&thread, &attr, runScript, &inv) != 0) usage("cannot start the script thread");
     pthread_join(thread, nullptr);
