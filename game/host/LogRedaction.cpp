@@ -1,76 +1,99 @@
-// A lexical pass over JSON text: a string followed by ":" is a member name; when the name is one
-// of the protected ones, the value after it (string, number or literal) becomes "***". Nested
-// objects and arrays are walked into, so protected members are found at any depth.
+// Masking by reading: the text is parsed, protected members are replaced in the document, and
+// the document is written again. Nothing lexical is guessed, so an escaped name, an object as
+// a secret's value or an answer carried inside a string is masked like any other.
 #include "host/LogRedaction.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <array>
 #include <string_view>
 
+#include "engine/json/JsonReader.h"
+
 namespace {
 
-constexpr std::array<std::string_view, 5> kProtected = {"pid", "devid", "uid", "pass", "email"};
+constexpr std::array<std::string_view, 7> kProtected = {"pid", "devid", "uid", "pass", "pwd", "password", "email"};
+// JSON carried inside strings of JSON, how many times over it is opened; deeper, a string
+// that holds JSON is masked whole.
+constexpr int kMaxEmbedding = 4;
+constexpr size_t kMaxPrefix = 16;
 
-bool isProtected(std::string_view name) {
+bool isProtected(const rapidjson::Value& name) {
+    const std::string_view n(name.GetString(), name.GetStringLength());
     for (std::string_view p : kProtected) {
-        if (name == p) return true;
+        if (n.size() != p.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < n.size() && same; ++i) {
+            const char c = n[i] >= 'A' && n[i] <= 'Z' ? static_cast<char>(n[i] - 'A' + 'a') : n[i];
+            same = c == p[i];
+        }
+        if (same) return true;
     }
     return false;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+std::string written(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
 
-// Index just past the string starting at `open` (a quote); text.size() when it is not closed.
-size_t endOfString(const std::string& text, size_t open) {
-    for (size_t i = open + 1; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            ++i;
-        } else if (text[i] == '"') {
-            return i + 1;
+bool maskText(std::string& text, int embedding);
+
+// The reader bounds the depth, so this recursion is at most kJsonMaxDepth deep.
+void maskValue(rapidjson::Value& value, rapidjson::Document::AllocatorType& alloc, int embedding) {
+    if (value.IsObject()) {
+        for (auto& member : value.GetObject()) {
+            if (isProtected(member.name)) {
+                member.value.SetString("***", alloc);
+            } else {
+                maskValue(member.value, alloc, embedding);
+            }
         }
+    } else if (value.IsArray()) {
+        for (auto& element : value.GetArray()) maskValue(element, alloc, embedding);
+    } else if (value.IsString()) {
+        std::string inner(value.GetString(), value.GetStringLength());
+        if (maskText(inner, embedding + 1)) value.SetString(inner.data(), static_cast<rapidjson::SizeType>(inner.size()), alloc);
     }
-    return text.size();
 }
 
-size_t skipSpace(const std::string& text, size_t i) {
-    while (i < text.size() && isSpace(text[i])) ++i;
-    return i;
+// Masks a string that holds JSON (an object, an array or a string) in place; false when it
+// holds none and is left as it is.
+bool maskText(std::string& text, int embedding) {
+    rapidjson::Document doc;
+    if (eng::readJson(text, doc) != eng::JsonRead::Ok) return false;
+    if (!doc.IsObject() && !doc.IsArray() && !doc.IsString()) return false;
+    if (embedding > kMaxEmbedding) {
+        text = "***";
+        return true;
+    }
+    maskValue(doc, doc.GetAllocator(), embedding);
+    text = written(doc);
+    return true;
 }
 
-// Index just past a scalar (number or literal) starting at `start`.
-size_t endOfScalar(const std::string& text, size_t start) {
-    size_t i = start;
-    while (i < text.size() && !isSpace(text[i]) && text[i] != ',' && text[i] != '}' && text[i] != ']') ++i;
-    return i;
+bool couldBeginSecret(unsigned char c) {
+    return c == '"' || c == '\'' || c == ':' || c == '=' || c == '\\' || (c >= '0' && c <= '9') || c < 0x20 ||
+           c >= 0x7F;
 }
 
 }  // namespace
 
-std::string redactSecrets(std::string json) {
-    size_t i = 0;
-    while (i < json.size()) {
-        if (json[i] != '"') {
-            ++i;
-            continue;
-        }
-        size_t end = endOfString(json, i);
-        size_t colon = skipSpace(json, end);
-        if (colon >= json.size() || json[colon] != ':') {
-            i = end;  // a value, not a member name
-            continue;
-        }
-        std::string_view name(json.data() + i + 1, end - i - 2);  // closed: the colon follows it
-        size_t value = skipSpace(json, colon + 1);
-        if (!isProtected(name) || value >= json.size() || json[value] == '{' || json[value] == '[') {
-            i = value;
-            continue;
-        }
-        size_t valueEnd = json[value] == '"' ? endOfString(json, value) : endOfScalar(json, value);
-        if (valueEnd == value) {
-            i = value;
-            continue;
-        }
-        json.replace(value, valueEnd - value, "\"***\"");
-        i = value + 5;
-    }
-    return json;
+std::string unreadableForLog(const std::string& text) {
+    size_t n = 0;
+    while (n < text.size() && n < kMaxPrefix && !couldBeginSecret(static_cast<unsigned char>(text[n]))) ++n;
+    std::string out = "[not JSON, " + std::to_string(text.size()) + " bytes]";
+    if (n > 0) out += " " + text.substr(0, n);
+    return out;
+}
+
+std::string redactSecrets(const std::string& text) {
+    if (text.empty()) return text;
+    rapidjson::Document doc;
+    if (eng::readJson(text, doc) != eng::JsonRead::Ok) return unreadableForLog(text);
+    maskValue(doc, doc.GetAllocator(), 0);
+    return written(doc);
 }

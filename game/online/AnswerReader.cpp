@@ -1,9 +1,6 @@
 // Answer envelope and member readers shared by the score and account clients.
 #include "online/AnswerReader.h"
 
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
-
 #include "engine/base/Text.h"
 #include "engine/json/JsonReader.h"
 #include "host/AnswerEnvelope.h"
@@ -42,27 +39,7 @@ std::string redactedEnvelope(const std::string& payload) {
     if (eng::readJsonObject(payload, doc)) {
         return makeAnswerEnvelope(redactSecrets(stringMember(doc, "data")), stringMember(doc, "command"));
     }
-    // A cut envelope: the answer is the unterminated JSON string after {"data":". Read it back
-    // to plain text, mask it, and write it escaped again (still without its end).
-    const std::string head = "{\"data\":\"";
-    if (payload.compare(0, head.size(), head) != 0) return redactSecrets(payload);
-    std::string inner;
-    for (size_t i = head.size(); i < payload.size(); ++i) {
-        const char c = payload[i];
-        if (c == '"') break;
-        if (c == '\\' && i + 1 < payload.size()) {
-            const char e = payload[++i];
-            inner += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'b' ? '\b' : e == 'f' ? '\f' : e;
-        } else {
-            inner += c;
-        }
-    }
-    const std::string masked = redactSecrets(inner);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.String(masked.data(), static_cast<rapidjson::SizeType>(masked.size()));
-    const std::string quoted(buffer.GetString(), buffer.GetSize());
-    return "{\"data\":" + quoted.substr(0, quoted.size() - 1);
+    return unreadableForLog(payload);  // a cut envelope: its answer cannot be told apart
 }
 
 }  // namespace answer

@@ -61,20 +61,35 @@ TEST(BridgeText, EnvelopeKeepsAtMostTheFirst102399Bytes) {
 
 TEST(BridgeText, RedactionMasksAccountDataOnly) {
     struct Case {
-        const char* in;
-        const char* out;
+        std::string in;
+        std::string out;
     };
+    const std::string deep = std::string(70, '[') + R"({"pid":"p"})" + std::string(70, ']');
     const Case cases[] = {
         {R"({"status":"success","pid":"42","name":"Ann"})", R"({"status":"success","pid":"***","name":"Ann"})"},
-        {R"({"uid":"u","pass":"p w","email":"a@b.c","devid":"k"})",
-         R"({"uid":"***","pass":"***","email":"***","devid":"***"})"},
-        {R"({ "pid" : 1234 , "valid":"yes"})", R"({ "pid" : "***" , "valid":"yes"})"},
+        {R"({"uid":"u","pass":"p w","email":"a@b.c","devid":"k","pwd":"x","password":"y"})",
+         R"({"uid":"***","pass":"***","email":"***","devid":"***","pwd":"***","password":"***"})"},
+        {R"({ "pid" : 1234 , "valid":"yes"})", R"({"pid":"***","valid":"yes"})"},  // written back compactly
         {R"({"pass":"with \"quote\" and \\","x":1})", R"({"pass":"***","x":1})"},
         {R"({"list":[{"email":"e"}],"pid":null})", R"({"list":[{"email":"***"}],"pid":"***"})"},
         {R"({"name":"pid","city":"uid"})", R"({"name":"pid","city":"uid"})"},  // values, not names
-        {R"({"pidx":"1","Pid":"2"})", R"({"pidx":"1","Pid":"2"})"},
-        {R"({"status":"failed","pass":"cut-off)", R"({"status":"failed","pass":"***")"},  // cut answer
-        {"not json at all", "not json at all"},
+        {R"({"pidx":"1","name":"123"})", R"({"pidx":"1","name":"123"})"},
+        // Names as the server may write them: escaped, in capitals.
+        {R"({"p\u0077d":"hunter2","PID":"42","E\u004dail":"a@b.c"})", R"({"pwd":"***","PID":"***","EMail":"***"})"},
+        // A secret of any kind: an object, an array, a boolean.
+        {R"({"pass":{"plain":"hunter2"},"pid":["4","2"],"uid":true})", R"({"pass":"***","pid":"***","uid":"***"})"},
+        // JSON carried inside a string, twice over.
+        {R"({"data":"{\"pid\":\"42\",\"inner\":\"{\\\"pass\\\":\\\"x\\\"}\"}"})",
+         R"({"data":"{\"pid\":\"***\",\"inner\":\"{\\\"pass\\\":\\\"***\\\"}\"}"})"},
+        {R"(["{\"uid\":\"ann\"}","plain"])", R"(["{\"uid\":\"***\"}","plain"])"},
+        // Text that does not read: its length and the prefix before anything that could begin a secret.
+        {R"({"status":"failed","pass":"cut-off)", "[not JSON, 34 bytes] {"},
+        {"pass=hunter2&pid=42", "[not JSON, 19 bytes] pass"},
+        {"<html><body>502 Bad Gateway</body></html>", "[not JSON, 41 bytes] <html><body>"},
+        {"Connection refused by the server", "[not JSON, 32 bytes] Connection refus"},
+        {"hunter2", "[not JSON, 7 bytes] hunter"},
+        {"'ann' is not known", "[not JSON, 18 bytes]"},
+        {deep, "[not JSON, " + std::to_string(deep.size()) + " bytes] [[[[[[[[[[[[[[[["},  // deeper than the reader goes
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(redactSecrets(c.in), c.out) << c.in;
