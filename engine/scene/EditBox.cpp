@@ -1,5 +1,5 @@
 // The edit box: its drawing (background and one label), the tap that focuses it, and the
-// typing rules (length limit, sentence capitals, password mask).
+// typing rules (length limit, the keyboard hint, password mask).
 #include "engine/scene/EditBox.h"
 
 #include <algorithm>
@@ -20,7 +20,6 @@ EditBox* g_focused = nullptr;
 
 constexpr float kTextMargin = 12.0f;
 
-bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
 
@@ -123,18 +122,6 @@ void EditBox::endEditing() {
     if (delegate_) delegate_->editBoxEditingDidEnd(this);
 }
 
-bool EditBox::capitaliseNext() const {
-    if (capitalisation_ != Capitalisation::Sentences || password_) return false;
-    // Start of the text, or a sentence end followed by at least one space.
-    size_t i = text_.size();
-    if (i == 0) return true;
-    if (!isSpaceChar(text_[i - 1])) return false;
-    while (i > 0 && isSpaceChar(text_[i - 1])) --i;
-    if (i == 0) return true;
-    const char end = text_[i - 1];
-    return end == '.' || end == '!' || end == '?';
-}
-
 bool EditBox::insertText(const std::string& utf8) {
     bool changed = false;
     bool pressedReturn = false;
@@ -149,9 +136,9 @@ bool EditBox::insertText(const std::string& utf8) {
         }
         if (cp < 0x20 || cp == 0x7F) continue;
         if (maxLength_ > 0 && length >= static_cast<size_t>(maxLength_)) break;
-        std::string piece = utf8.substr(start, pos - start);
-        if (cp >= 'a' && cp <= 'z' && capitaliseNext()) piece[0] = static_cast<char>(cp - 'a' + 'A');
-        text_ += piece;
+        // Kept exactly as typed: capitalisation is only a hint for a phone's keyboard, which the
+        // player can override; an address or a lowercase user name must survive.
+        text_.append(utf8, start, pos - start);
         ++length;
         changed = true;
     }

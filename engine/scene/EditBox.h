@@ -31,8 +31,9 @@ public:
 };
 
 enum class ReturnKeyType { Default, Done, Send, Search, Go };
-// Automatic capital letters for typed text: none, or the first letter of each sentence (the
-// start of the text and after ".", "!" or "?" followed by white space).
+// The keyboard's capital-letter hint: none, or the first letter of each sentence. It is a hint
+// for an on-screen keyboard, which the player can override; the box itself never changes what
+// is typed (on the desktop and in the engine the hint has no effect).
 enum class Capitalisation { None, Sentences };
 
 class EditBox : public Node {
@@ -60,7 +61,7 @@ public:
     ReturnKeyType returnKeyType() const { return returnKey_; }
     void setCapitalisation(Capitalisation c) { capitalisation_ = c; }
     Capitalisation capitalisation() const { return capitalisation_; }
-    // A password box shows one "*" per character and never capitalises.
+    // A password box shows one "*" per character.
     void setPasswordMode(bool on);
     bool isPasswordMode() const { return password_; }
     void setDelegate(EditBoxDelegate* d) { delegate_ = d; }
@@ -76,7 +77,7 @@ public:
     bool isFocused() const { return focused() == this; }
     void focus();              // begins editing (ends it on another box first)
     void endEditing();         // ends editing when this box has the focus
-    // Appends typed text (capitalised and cut to the length limit); true when it changed the
+    // Appends typed text as typed (cut to the length limit); true when it changed the
     // text. Control characters other than a line feed are dropped; a line feed presses return.
     bool insertText(const std::string& utf8);
     bool deleteBackward();     // removes the last character; true when there was one
@@ -88,7 +89,6 @@ public:
 private:
     EditBox() = default;
     void refresh();
-    bool capitaliseNext() const;
     std::string text_;
     std::string placeholder_;
     std::string shown_;

@@ -363,9 +363,9 @@ TEST_F(OnlineEndToEnd, APlayersOnlineSession) {
     ASSERT_TRUE(until([] { return leaderboard() != nullptr; }));
     LeaderboardScene* board = leaderboard();
     EXPECT_TRUE(board->postButton->isEnabled());
-    type(board->nameBox, "eve");
-    type(board->cityBox, "oslo");
-    type(board->countryBox, "norway");
+    type(board->nameBox, "Eve");
+    type(board->cityBox, "Oslo");
+    type(board->countryBox, "Norway");
     ASSERT_TRUE(press("Post Score"));
     EXPECT_EQ(state()->name, "Eve");
     ASSERT_TRUE(until([&] { return !labelHistory.empty() && labelHistory.back() != "Score updated Successfully!"; }));
@@ -436,7 +436,7 @@ TEST_F(OnlineEndToEnd, APlayersOnlineSession) {
     ASSERT_TRUE(press("Login"));
     ASSERT_TRUE(until([] { return dialogs().empty(); })) << login->messageLabel->string();
     EXPECT_TRUE(isHex32(state()->pid));
-    EXPECT_EQ(state()->uid, "Evelyn");
+    EXPECT_EQ(state()->uid, "evelyn");  // kept as typed
     EXPECT_EQ(state()->pwd, "");
     EXPECT_EQ(board->loginButtonLabel->string(), "Logout");
     const std::string pid = state()->pid;
@@ -488,8 +488,8 @@ TEST_F(OnlineEndToEnd, APlayersOnlineSession) {
     LoginDialog* edit = topDialog();
     ASSERT_EQ(edit->mode, 5);
     ASSERT_TRUE(until([&] { return !edit->observing; }));  // the profile has come
-    EXPECT_EQ(edit->displayNameBox->text(), "Eve online");  // typed with sentence capitals
-    EXPECT_EQ(edit->emailBox->text(), "Eve@example.org");  // decrypted by the host
+    EXPECT_EQ(edit->displayNameBox->text(), "eve online");  // kept as typed
+    EXPECT_EQ(edit->emailBox->text(), "eve@example.org");  // decrypted by the host
     EXPECT_EQ(edit->passwordBox->text(), "");               // the service never sends one
     edit->cityBox->setText("");
     type(edit->cityBox, "bergen");
@@ -510,10 +510,10 @@ TEST_F(OnlineEndToEnd, APlayersOnlineSession) {
     ASSERT_TRUE(press("Sync Profile"));
     ASSERT_TRUE(until([&] { return !labelHistory.empty(); }));
     EXPECT_EQ(labelHistory.back(), "Successfully fetched profile data!");
-    EXPECT_EQ(state()->city, "Bergen");
-    EXPECT_EQ(state()->country, "Norge");
-    EXPECT_EQ(board->cityBox->text(), "Bergen");
-    EXPECT_EQ(board->nameBox->text(), "Eve online");
+    EXPECT_EQ(state()->city, "bergen");
+    EXPECT_EQ(state()->country, "norge");
+    EXPECT_EQ(board->cityBox->text(), "bergen");
+    EXPECT_EQ(board->nameBox->text(), "eve online");
 
     // Nothing secret reached the server's log.
     std::ifstream serverLog(world.root / "server.log");

@@ -1,5 +1,5 @@
 // The edit box: a tap gives it the focus (one box at a time), typing with the length limit in
-// characters, sentence capitals, the password mask, the placeholder and its colour, the
+// characters, the capital-letter hint that changes nothing typed, the password mask, the placeholder and its colour, the
 // delegate's calls in order, and losing the focus when the box leaves the scene.
 #include <gtest/gtest.h>
 
@@ -92,11 +92,14 @@ TEST_F(EditBoxTest, TypingRules) {
         {"limit", 5, eng::Capitalisation::None, false, {"abc", "defg"}, "abcde", "abcde"},
         {"limit counts characters, not bytes", 3, eng::Capitalisation::None, false, {"\xc3\xa9t\xc3\xa9s"},
          "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
-        {"sentences", 0, eng::Capitalisation::Sentences, false, {"hello. world! ok? yes", " no.no"},
-         "Hello. World! Ok? Yes no.no", "Hello. World! Ok? Yes no.no"},
-        {"capital after typed pieces", 0, eng::Capitalisation::Sentences, false, {"a", ".", " ", "b"}, "A. B", "A. B"},
-        {"password masks and never capitalises", 0, eng::Capitalisation::Sentences, true, {"se\xc3\xa9", "t"},
-         "se\xc3\xa9t", "****"},
+        // The capital-letter setting is a keyboard hint: what is typed is kept as typed.
+        {"sentence hint keeps lower case", 0, eng::Capitalisation::Sentences, false, {"hello. world! ok? yes", " no.no"},
+         "hello. world! ok? yes no.no", "hello. world! ok? yes no.no"},
+        {"an address stays as typed", 0, eng::Capitalisation::Sentences, false, {"pia@example.com"}, "pia@example.com",
+         "pia@example.com"},
+        {"typed pieces stay as typed", 0, eng::Capitalisation::Sentences, false, {"a", ".", " ", "b"}, "a. b", "a. b"},
+        {"typed capitals stay too", 0, eng::Capitalisation::None, false, {"Ann", " McKay"}, "Ann McKay", "Ann McKay"},
+        {"password masks", 0, eng::Capitalisation::Sentences, true, {"se\xc3\xa9", "t"}, "se\xc3\xa9t", "****"},
         {"control characters are dropped", 0, eng::Capitalisation::None, false, {"a\tb\x01" "c"}, "abc", "abc"},
     };
     for (const Case& c : cases) {

@@ -214,7 +214,7 @@ TEST_F(LeaderboardScreens, EditBoxesKeepTheirLimitsAndShowTheProfile) {
     typeInto(board->nameBox, std::string(25, 'x'));
     EXPECT_EQ(board->nameBox->text(), "Ann" + std::string(17, 'x'));
     typeInto(board->countryBox, "united kingdom of great britain");
-    EXPECT_EQ(board->countryBox->text(), "United kingdom o");
+    EXPECT_EQ(board->countryBox->text(), "united kingdom o");  // as typed
     EXPECT_EQ(eng::EditBox::focused(), board->countryBox);
 }
 

@@ -162,7 +162,7 @@ TEST_F(AccountDialog, PlainLoginStoresTheAccountAndCloses) {
     ASSERT_TRUE(press(login, "Login"));
     posts.clear();
     answer("login", R"({"status":"success","valid":"yes","pid":"p9"})");
-    EXPECT_EQ(state()->uid, "Ann");  // what the box holds (sentence capitals), not the service's
+    EXPECT_EQ(state()->uid, "ann");  // what the box holds, as typed, not the service's
     EXPECT_EQ(state()->pid, "p9");
     EXPECT_EQ(state()->pwd, "");
     EXPECT_EQ(eng::SettingsStore::shared().getString("pid"), "p9");
@@ -335,9 +335,9 @@ TEST_F(AccountDialog, SignupAndForgottenPasswordStackAndAnswer) {
 
 TEST_F(AccountDialog, EditBoxDelegateKeepsTypedText) {
     typeInto(login->userNameBox, "longer than ten letters");
-    EXPECT_EQ(login->userNameBox->text(), "Longer tha");
+    EXPECT_EQ(login->userNameBox->text(), "longer tha");  // as typed, cut to ten
     login->userNameBox->deleteBackward();
-    EXPECT_EQ(login->userNameBox->text(), "Longer th");
+    EXPECT_EQ(login->userNameBox->text(), "longer th");
 }
 
 }  // namespace
