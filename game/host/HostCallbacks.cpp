@@ -61,11 +61,13 @@ JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiStartChallenge(JNIEnv* env, jclas
 JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiLoginResult(JNIEnv* env, jclass, jstring uid, jstring pwd,
                                                            jstring pid, jboolean success) {
     const char* outcome = "0";
-    if (success) {
+    // A success without a player id logs nobody in: it is a failed login and changes nothing.
+    const std::string playerId = success ? jnitext::toUtf8(env, pid) : std::string();
+    if (!playerId.empty()) {
         gameData* data = gameData::getData();
         data->uid = jnitext::toUtf8(env, uid);
         data->pwd = jnitext::toUtf8(env, pwd);
-        data->pid = jnitext::toUtf8(env, pid);
+        data->pid = playerId;
         data->save();
         outcome = "1";
     }

@@ -154,6 +154,14 @@ void LeaderboardScene::listen(const char* name) {
 
 void LeaderboardScene::stopListening(const char* name) { eng::NotificationCenter::shared().removeObserver(this, name); }
 
+// A background client's wait ends with its answer. The screen's own instance is only quiet for
+// a while (the account dialog's login check): it goes on listening until its Close button.
+void LeaderboardScene::stopWaiting() {
+    if (screenGroups != nullptr) return;
+    stopListening("httpresponse");
+    stopListening("enabledisbalelead");
+}
+
 // ---- [requests] -----------------------------------------------------------------------------
 
 void LeaderboardScene::getDevKey(const char* game) {
@@ -269,8 +277,9 @@ void LeaderboardScene::requestResponse(eng::Ref* payload) {
             showMessage(submitStatusLabel, eng::colors::red, "Error!");
         } else if (command == "backup") {
             showMessage(submitStatusLabel, eng::colors::green, "Score updated Successfully!");
+            // Only an account can be linked: logged out, the post's own outcome is the answer.
             gameData* d = gameData::getData();
-            activateBackup(gameId(), d->devid.c_str(), d->pid.c_str());
+            if (!d->pid.empty()) activateBackup(gameId(), d->devid.c_str(), d->pid.c_str());
         } else if (command == "activate") {
             showMessage(submitStatusLabel, eng::colors::green, "Score backedup Successfully!");
         } else if (restoreData(base64::base64_decode(answer::stringMember(ans, "backup")))) {
@@ -289,8 +298,7 @@ void LeaderboardScene::requestResponse(eng::Ref* payload) {
 void LeaderboardScene::handleDevKey(bool ok, const rapidjson::Value& ans) {
     if (!ok) {
         if (quietMode) {
-            stopListening("httpresponse");
-            stopListening("enabledisbalelead");
+            stopWaiting();
         } else {
             // The key is asked for by the submit screen, where no list label exists yet: the
             // message goes where the player can see it (as the connection error does).
@@ -304,8 +312,7 @@ void LeaderboardScene::handleDevKey(bool ok, const rapidjson::Value& ans) {
     eng::log("devkey: %s", "***");  // the key identifies this install on the server: never logged
     d->save();
     if (quietMode) {
-        stopListening("httpresponse");
-        stopListening("enabledisbalelead");
+        stopWaiting();
         backupdata(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(), d->country.c_str(),
                    static_cast<float>(d->score), "");
     } else {
@@ -321,10 +328,7 @@ void LeaderboardScene::handleMyRank(bool ok, const rapidjson::Value& ans) {
         eng::NotificationCenter::shared().post("rankupdate", eng::Text::createWithString(rank));
         sendBackup(static_cast<float>(gameData::getData()->score));
     }
-    if (quietMode) {
-        stopListening("httpresponse");
-        stopListening("enabledisbalelead");
-    }
+    if (quietMode) stopWaiting();
 }
 
 void LeaderboardScene::handleTopScores(bool ok, const rapidjson::Value& ans) {

@@ -125,6 +125,7 @@ protected:
 private:
     void listen(const char* name);
     void stopListening(const char* name);
+    void stopWaiting();
     void openLoginDialog(int action);
     void sendBackup(float scoreValue);
     // Sets a label's colour and text; a label this instance does not have is skipped.

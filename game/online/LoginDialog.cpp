@@ -73,6 +73,10 @@ void LoginDialog::stopObserving() {
     nc.removeObserver(this, "httpresponse");
 }
 
+void LoginDialog::releaseBoard() {
+    if (auto* board = dynamic_cast<LeaderboardScene*>(parentScreen)) board->quietMode = false;
+}
+
 std::string LoginDialog::boxText(const eng::EditBox* box) { return box ? box->text() : std::string(); }
 
 // ---- [screens] ------------------------------------------------------------------------------
@@ -284,6 +288,7 @@ void LoginDialog::closeCallback(eng::Ref*) {
     if (mode == 1 || mode == 4) postText("enabledisbalelead", "1");
     postText("enableDisableControls", "1");
     if (observing) stopObserving();
+    releaseBoard();  // a check still in flight must not leave the leaderboard quiet
     if (parentScreen) parentScreen->popupOpen = false;
     // Closing may run inside this dialog's own answer handler or button press: the dialog
     // stays alive until the end of the frame, so the caller's frames never see a dead object.
@@ -374,7 +379,11 @@ void LoginDialog::requestResponse(eng::Ref* payload) {
     if (command == "login") {
         const std::string pid = answer::stringMember(ans, "pid");
         const std::string valid = answer::stringMember(ans, "valid");
-        if (!ok) {
+        // Whatever the check says, the leaderboard must not stay quiet: its lists would wait
+        // on "Loading info..." for ever.
+        releaseBoard();
+        // A "success" that names no player logs nobody in: it is a failed check.
+        if (!ok || (valid == "yes" && pid.empty())) {
             showRed("Error! while aurhentication, please re-try after some time");
             return;
         }
@@ -396,7 +405,6 @@ void LoginDialog::requestResponse(eng::Ref* payload) {
         }
         // The check before editing: the edit-profile screen opens over this dialog.
         if (observing) stopObserving();
-        if (auto* board = dynamic_cast<LeaderboardScene*>(parentScreen)) board->quietMode = false;
         postText("enableDisableControls", "0");
         if (LoginDialog* next = LoginDialog::create()) {
             next->currentPassword = boxText(passwordBox);

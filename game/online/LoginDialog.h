@@ -86,6 +86,8 @@ private:
     void addMessageLabel(float h, float y);
     void startObserving();
     void stopObserving();
+    // Lowers the leaderboard's quiet mode, raised while the login check before editing runs.
+    void releaseBoard();
     void showRed(const char* text);
     void showGreen(const char* text);
     // Opens `next` over the parent screen, as a stacked dialog.

@@ -827,7 +827,15 @@ void GameScene::AINotification(eng::Ref* payload) {
 }
 
 void GameScene::shareAchievementCallback(eng::Ref* /*sender*/) {
-    const std::string path = format("%s/screenshot.png", javaInvoke::getAlbumStorageDir().c_str());
+    // The album folder, else the app's own file folder; with neither the picture would land at
+    // the file-system root, so nothing is shared.
+    std::string folder = javaInvoke::getAlbumStorageDir();
+    if (folder.empty()) folder = javaInvoke::getFileDir();
+    if (folder.empty()) {
+        eng::log("share: no folder for the screenshot, nothing shared");
+        return;
+    }
+    const std::string path = format("%s/screenshot.png", folder.c_str());
     eng::RefPtr<GameScene> self(this);
     eng::captureScreen([self](bool ok, const std::string& file) { self->afterCaptured(ok, file); }, path);
 }

@@ -42,23 +42,26 @@ TEST_F(HostCallbacks, SuccessfulLoginStoresTheAccountAndSaves) {
     EXPECT_EQ(capture.posts, (std::vector<Post>{{"userloggedin", "1"}}));
 }
 
-TEST_F(HostCallbacks, LoginWithoutPlayerIdStoresEmptyOne) {
-    callCore("ApiLoginResult", {u"u", nullptr, nullptr, u"true"});
-    EXPECT_EQ(gameData::getData()->pid, "");
-    EXPECT_EQ(gameData::getData()->pwd, "");
-    EXPECT_EQ(eng::SettingsStore::shared().getString("pid", "absent"), "");
-    EXPECT_EQ(capture.posts, (std::vector<Post>{{"userloggedin", "1"}}));
-}
-
+// A failure, and a "success" that names no player (which would show "Logout" while nobody is
+// logged in), change nothing and report a failed login.
 TEST_F(HostCallbacks, FailedLoginChangesNothing) {
-    callCore("ApiLoginResult", {u"new-uid", u"new-pwd", u"new-pid", u"false"});
-    gameData* d = gameData::getData();
-    EXPECT_EQ(d->uid, "old-uid");
-    EXPECT_EQ(d->pwd, "old-pwd");
-    EXPECT_EQ(d->pid, "old-pid");
-    EXPECT_TRUE(writes.empty());
-    EXPECT_FALSE(eng::CredentialStore::shared().has("pwd"));
-    EXPECT_EQ(capture.posts, (std::vector<Post>{{"userloggedin", "0"}}));
+    const std::vector<const char16_t*> cases[] = {
+        {u"new-uid", u"new-pwd", u"new-pid", u"false"},
+        {u"new-uid", u"new-pwd", nullptr, u"true"},
+        {u"new-uid", u"new-pwd", u"", u"true"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[2] ? bridge::utf16ToUtf8(args[2]) : "null");
+        capture.clear();
+        callCore("ApiLoginResult", args);
+        gameData* d = gameData::getData();
+        EXPECT_EQ(d->uid, "old-uid");
+        EXPECT_EQ(d->pwd, "old-pwd");
+        EXPECT_EQ(d->pid, "old-pid");
+        EXPECT_TRUE(writes.empty());
+        EXPECT_FALSE(eng::CredentialStore::shared().has("pwd"));
+        EXPECT_EQ(capture.posts, (std::vector<Post>{{"userloggedin", "0"}}));
+    }
 }
 
 TEST_F(HostCallbacks, EventsBecomeNotifications) {

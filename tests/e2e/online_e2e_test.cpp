@@ -231,12 +231,19 @@ protected:
     // One frame, then the host's queued answers on this thread.
     void frame() {
         eng::Director::shared().stepFrame(1.0f / 60.0f);
+        deliver();
+    }
+    // The host's queued answers, on this thread, without a frame.
+    void deliver() {
         world.env->CallStaticVoidMethod(world.host, world.deliverPending);
         if (world.env->ExceptionCheck()) {
             world.env->ExceptionDescribe();
             world.env->ExceptionClear();
             ADD_FAILURE() << "deliverPending threw";
         }
+        noteStatusLabel();
+    }
+    void noteStatusLabel() {
         if (LeaderboardScene* board = leaderboard()) {
             if (board->submitStatusLabel) {
                 const std::string& t = board->submitStatusLabel->string();
@@ -246,6 +253,16 @@ protected:
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
+    }
+    // Answers (no frames) until `done`: the game stays where it is while the server works.
+    bool untilAnswered(const std::function<bool()>& done, double seconds = 15) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < deadline) {
+            deliver();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
     }
     // Frames until `done` (real time passes too: the HTTP exchange runs on the host's threads).
     bool until(const std::function<bool()>& done, double seconds = 15) {
@@ -328,7 +345,9 @@ TEST_F(OnlineEndToEnd, APlayersOnlineSession) {
     // ---- first install: the device key at launch ----
     install("install1");
     launch();
-    ASSERT_TRUE(until([] { return isHex32(gameData::getData()->devid); })) << "no device key";
+    // The key comes while the splash screen shows (on a slow machine the splash could otherwise
+    // move on first, and the game screen would ask for a key instead of the rank).
+    ASSERT_TRUE(untilAnswered([] { return isHex32(gameData::getData()->devid); })) << "no device key";
     const std::string firstKey = state()->devid;
     EXPECT_EQ(eng::SettingsStore::shared().getString("devid"), firstKey);
     ASSERT_TRUE(until([] { return screen<GameScene>() != nullptr; })) << "no slot machine screen";
@@ -368,9 +387,11 @@ TEST_F(OnlineEndToEnd, APlayersOnlineSession) {
     type(board->countryBox, "Norway");
     ASSERT_TRUE(press("Post Score"));
     EXPECT_EQ(state()->name, "Eve");
-    ASSERT_TRUE(until([&] { return !labelHistory.empty() && labelHistory.back() != "Score updated Successfully!"; }));
-    // The score is posted; the backup is not linked (no account yet), which the service refuses.
-    EXPECT_EQ(labelHistory, (std::vector<std::string>{"Score updated Successfully!", "Error!"}));
+    ASSERT_TRUE(until([&] { return !labelHistory.empty(); }));
+    // The score is posted to every board; with no account there is nothing to link, so that is
+    // the whole outcome (no "activate" with an empty player id, no "Error!").
+    frames(30);
+    EXPECT_EQ(labelHistory, (std::vector<std::string>{"Score updated Successfully!"}));
 
     // ---- the Today and All Time lists show the posted row ----
     auto listShowsEve = [&] {

@@ -140,6 +140,11 @@ TEST_F(AccountDialog, LoginFailuresKeepTheDialogListening) {
         {R"({"status":"success","valid":"no"})", "User name or Password incorrect!"},
         {R"({"status":"success","valid":"YES","pid":"p"})", "User name or Password incorrect!"},
         {"garbage", "Error! while aurhentication, please re-try after some time"},
+        // A "success" that names no player would log nobody in: a failed check.
+        {R"({"status":"success","valid":"yes"})", "Error! while aurhentication, please re-try after some time"},
+        {R"({"status":"success","valid":"yes","pid":""})", "Error! while aurhentication, please re-try after some time"},
+        {R"({"status":"success","valid":"yes","pid":7})", "Error! while aurhentication, please re-try after some time"},
+        {R"({"status":"success","valid":"yes","pid":null})", "Error! while aurhentication, please re-try after some time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
@@ -148,6 +153,9 @@ TEST_F(AccountDialog, LoginFailuresKeepTheDialogListening) {
         EXPECT_EQ(colour(login), eng::colors::red);
         EXPECT_TRUE(login->observing);
         EXPECT_EQ(state()->pid, "");
+        EXPECT_EQ(board->loginButtonLabel->string(), "Login");
+        EXPECT_TRUE(postsNamed("userloggedin").empty());
+        EXPECT_EQ(dialogs().size(), 1u);
     }
     // No data at all changes nothing, not even the message.
     answer("login", "");
@@ -257,6 +265,40 @@ TEST_F(AccountDialog, ModifyProfileStacksAnEditProfileDialog) {
     ASSERT_TRUE(press(login, "Close"));
     EXPECT_EQ(posts, (std::vector<Post>{{"enabledisbalelead", "1"}, {"enableDisableControls", "1"}}));
     EXPECT_TRUE(board->nameBox->isVisible());
+}
+
+// The check before editing raises the leaderboard's quiet mode; every way it ends lowers it
+// again, so the lists behind the dialog are not left on "Loading info..." for ever.
+TEST_F(AccountDialog, TheLoginCheckNeverLeavesTheLeaderboardQuiet) {
+    const char* const endings[] = {
+        R"({"status":"error"})",
+        R"({"status":"success","valid":"no"})",
+        R"({"status":"success","valid":"yes"})",
+        "closed",  // the player closes the dialog before the answer
+    };
+    for (const char* ending : endings) {
+        SCOPED_TRACE(ending);
+        if (dialogs().empty()) {
+            ASSERT_TRUE(press(board, "Login"));
+            login = board->loginDialog;
+        }
+        login->userNameBox->setText("ann");
+        login->passwordBox->setText("pw");
+        ASSERT_TRUE(press(login, "Modify Profile"));
+        ASSERT_TRUE(board->quietMode);
+        if (std::string(ending) == "closed") {
+            ASSERT_TRUE(press(login, "Close"));
+            step.frames(1);
+        } else {
+            answer("login", ending);
+        }
+        EXPECT_FALSE(board->quietMode);
+    }
+    // The list screen takes its answer.
+    ASSERT_TRUE(press(board, "Today"));
+    answer("topscores", R"({"status":"success","rank":"2/5","list":[{"name":"Bo","scr":"9"}]})");
+    EXPECT_EQ(board->listStatusLabel->string(), "");
+    EXPECT_EQ(board->myRankLabel->string(), "MY RANK: 2/5");
 }
 
 TEST_F(AccountDialog, FailedProfileStillStopsListening) {

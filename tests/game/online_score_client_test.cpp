@@ -355,6 +355,52 @@ TEST_F(ScoreClient, OpenScreenAlsoHandlesTheGameScreensRankAnswer) {
     EXPECT_EQ(board->submitStatusLabel->string(), "Score backedup Successfully!");
 }
 
+// Quiet for a while (the account dialog's login check), the screen's own instance still goes on
+// listening after the answers that end a background client's wait.
+TEST_F(ScoreClient, TheScreenKeepsListeningAfterAQuietAnswer) {
+    struct Case {
+        const char* command;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"myrank", R"({"status":"success","rank":"3/9"})"},
+        {"myrank", R"({"status":"success","rank":""})"},
+        {"devkey", R"({"status":"success","devid":"dev"})"},
+        {"devkey", R"({"status":"error"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.data);
+        state()->devid = "dev";
+        LeaderboardScene* board = openLeaderboard();
+        board->quietMode = true;
+        answer(c.command, c.data);
+        board->quietMode = false;
+        answer("backup", R"({"status":"success"})");
+        EXPECT_EQ(board->submitStatusLabel->string(), "Score updated Successfully!");
+        eng::Director::shared().reset();
+        step.frames(1);
+    }
+}
+
+// Logged out, Post Score posts to every board: that is the whole outcome, with no "activate"
+// for a player id there is not.
+TEST_F(ScoreClient, AnonymousPostScoreReportsThePostItself) {
+    state()->devid = "dev";
+    state()->pid = "";
+    LeaderboardScene* board = openLeaderboard();
+    ASSERT_TRUE(press(board, "Post Score"));
+    EXPECT_EQ(commands(), (std::vector<std::string>{"backup"}));
+    requests.clear();
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(board->submitStatusLabel->string(), "Score updated Successfully!");
+    EXPECT_EQ(board->submitStatusLabel->color(), eng::colors::green);
+    EXPECT_TRUE(requests.empty());
+    // Logged in, the post is linked to the account as before.
+    state()->pid = "p1";
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"activate"}));
+}
+
 TEST_F(ScoreClient, PostScoreSendsTheShownScoreAndTheCurrentPayload) {
     state()->devid = "dev";
     state()->score = 500;
