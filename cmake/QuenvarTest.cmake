@@ -65,19 +65,24 @@ function(quenvar_add_test)
   set_property(GLOBAL APPEND PROPERTY QUENVAR_GUARDED_TESTS ${ARG_NAME})
 endfunction()
 
-# quenvar_add_gtest(NAME SOURCES... [LIBS libs...] [JVM] [TIMEOUT seconds])
+# quenvar_add_gtest(NAME SOURCES... [LIBS libs...] [JVM] [TIMEOUT seconds] [LABELS labels...])
 # Builds a GoogleTest program and registers it through quenvar_add_test. Tests marked JVM start
-# a Java VM: they carry the label "jvm" and are left out of the sanitizer runs.
+# a Java VM and carry the label "jvm". The label "threads" marks the tests that run code on
+# several threads: the ThreadSanitizer stage runs those.
 function(quenvar_add_gtest name)
-  cmake_parse_arguments(ARG "JVM" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "JVM" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   set(_args NAME ${name} COMMAND ${name})
   if(ARG_TIMEOUT)
     list(APPEND _args TIMEOUT ${ARG_TIMEOUT})
   endif()
+  set(_labels ${ARG_LABELS})
   if(ARG_JVM)
-    list(APPEND _args LABELS jvm)
+    list(APPEND _labels jvm)
+  endif()
+  if(_labels)
+    list(APPEND _args LABELS ${_labels})
   endif()
   quenvar_add_test(${_args})
 endfunction()

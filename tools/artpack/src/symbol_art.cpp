@@ -327,7 +327,7 @@ void seven(cairo_t* cr, Rgba c) {
 
 void gem(cairo_t* cr, Rgba c) {
     // A brilliant: table and crown facets above the girdle, the pavilion down to a point.
-    const double gy = 72, top = 34, tip = 172;
+    constexpr float gy = 72, top = 34, tip = 172;  // float like Point: no narrowing in its braces
     const Point crown[] = {{30, gy}, {62, top}, {138, top}, {170, gy}};
     cairo_move_to(cr, crown[0].x, crown[0].y);
     for (const Point& p : crown) cairo_line_to(cr, p.x, p.y);
