@@ -36,6 +36,9 @@ function(quenvar_add_test)
   if(TARGET ${_program})
     get_target_property(_type ${_program} TYPE)
     if(_type STREQUAL "EXECUTABLE")
+      if("threads" IN_LIST ARG_LABELS)
+        set_property(GLOBAL APPEND PROPERTY QUENVAR_THREADED_TEST_TARGETS ${_program})
+      endif()
       set(_program $<TARGET_FILE:${_program}>)
       if(CMAKE_CROSSCOMPILING_EMULATOR)
         set(_program ${CMAKE_CROSSCOMPILING_EMULATOR} ${_program})
@@ -85,6 +88,16 @@ function(quenvar_add_gtest name)
     list(APPEND _args LABELS ${_labels})
   endif()
   quenvar_add_test(${_args})
+endfunction()
+
+# The target threaded_tests builds the programs of the tests labelled "threads" (the
+# ThreadSanitizer stage builds only those). Called once, after every test is registered.
+function(quenvar_add_threaded_tests_target)
+  get_property(_targets GLOBAL PROPERTY QUENVAR_THREADED_TEST_TARGETS)
+  add_custom_target(threaded_tests)
+  if(_targets)
+    add_dependencies(threaded_tests ${_targets})
+  endif()
 endfunction()
 
 # Called once at the end of the top-level CMakeLists.txt: a test registered with a plain

@@ -25,7 +25,7 @@ endif()
 if(QUENVAR_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
-  set(QUENVAR_SANITIZER_ENV
-    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan.supp")
-  set(QUENVAR_SANITIZER_JVM_ENV ${QUENVAR_SANITIZER_ENV})
+  set(QUENVAR_SANITIZER_ENV "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+  set(QUENVAR_SANITIZER_JVM_ENV
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_CURRENT_LIST_DIR}/tsan-jvm.supp")
 endif()

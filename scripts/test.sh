@@ -4,21 +4,26 @@
 #   clang  clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer, every test (the
 #          ones that start a Java VM with the options a JVM needs) but the desktop check under
 #          Xvfb, whose plain java launcher cannot load sanitizer-built libraries
+#   tsan   clang++ build with ThreadSanitizer of the tests labelled "threads" (server worker
+#          pool and storage, Monte Carlo, picture decoder, host threads calling into the core)
 # So the whole suite runs under both compilers.
-# Usage: scripts/test.sh [--compiler gcc|clang] [--stages LIST]
+# Usage: scripts/test.sh [--compiler gcc|clang] [--tsan] [--stages LIST]
 #   --compiler clang  the first stage builds with clang++ (build-clang/) instead of g++
-#   --stages LIST     only these stages, comma-separated (e.g. --stages clang)
-# Build folders: build/ (g++), build-clang/ (--compiler clang), build-asan-clang/.
+#   --tsan            only the ThreadSanitizer stage
+#   --stages LIST     only these stages, comma-separated (e.g. --stages clang,tsan)
+# Build folders: build/ (g++), build-clang/ (--compiler clang), build-asan-clang/,
+# build-tsan-clang/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh test
 source scripts/env.sh
 
-stages="gcc,clang"
+stages="gcc,clang,tsan"
 compiler=gcc
 while [ $# -gt 0 ]; do
   case "$1" in
     --compiler) compiler="$2"; shift 2 ;;
+    --tsan) stages=tsan; shift ;;
     --stages) stages="$2"; shift 2 ;;
     *) echo "test.sh: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -66,12 +71,20 @@ run_clang() {
   stage_done "clang++ AddressSanitizer build, every test"
 }
 
+run_tsan() {
+  configure build-tsan-clang "${common[@]}" "${clang[@]}" -DQUENVAR_TSAN=ON
+  cmake --build build-tsan-clang -j "$jobs" --target threaded_tests
+  ctest --test-dir build-tsan-clang --output-on-failure -j "$jobs" -L threads
+  stage_done "clang++ ThreadSanitizer build, the tests that use threads"
+}
+
 IFS=, read -r -a wanted <<<"$stages"
 for stage in "${wanted[@]}"; do
   case "$stage" in
     gcc) run_gcc ;;
     main-clang) run_main_clang ;;
     clang) run_clang ;;
+    tsan) run_tsan ;;
     *) echo "test.sh: unknown stage $stage" >&2; exit 2 ;;
   esac
 done
