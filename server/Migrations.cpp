@@ -68,6 +68,23 @@ CREATE TABLE login_failures (
   locked_until_ms BIGINT NOT NULL
 );
 )SQL",
+    // 2: devices linked to accounts. Every backup a linked device sends is the account's
+    //    from then on (the newest of its linked devices is restored), so entries remember
+    //    when their backup last changed. Links made before are carried over.
+    R"SQL(
+CREATE TABLE device_links (
+  game TEXT NOT NULL,
+  device TEXT NOT NULL,
+  pid TEXT NOT NULL,
+  linked_ms BIGINT NOT NULL,
+  PRIMARY KEY (game, device)
+);
+CREATE INDEX device_links_by_pid ON device_links (game, pid);
+ALTER TABLE entries ADD COLUMN backup_ms BIGINT NOT NULL DEFAULT 0;
+INSERT INTO device_links (game, device, pid, linked_ms)
+  SELECT game, device, pid, linked_ms FROM account_backups WHERE true
+  ON CONFLICT (game, device) DO NOTHING;
+)SQL",
 };
 
 constexpr int64_t kCount = int64_t(sizeof kMigrations / sizeof kMigrations[0]);

@@ -57,12 +57,14 @@ std::vector<std::pair<std::string, std::string>> Storage::allDevices() {
 
 namespace {
 const char kNextSeq[] = "UPDATE counters SET value = value + 1 WHERE name = 'entry_seq' RETURNING value";
+// backup_ms: when the backup last changed (0 while there is none); an empty backup keeps both.
 const char kUpsertEntry[] =
-    "INSERT INTO entries (game, device, score, posted_ms, seq, name, city, cont, backup) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "INSERT INTO entries (game, device, score, posted_ms, seq, name, city, cont, backup, backup_ms) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
     "ON CONFLICT (game, device) DO UPDATE SET score = excluded.score, posted_ms = excluded.posted_ms, "
     "seq = excluded.seq, name = excluded.name, city = excluded.city, cont = excluded.cont, "
-    "backup = CASE WHEN excluded.backup = '' THEN entries.backup ELSE excluded.backup END";
+    "backup = CASE WHEN excluded.backup = '' THEN entries.backup ELSE excluded.backup END, "
+    "backup_ms = CASE WHEN excluded.backup = '' THEN entries.backup_ms ELSE excluded.backup_ms END";
 
 // The counter row stays locked until commit, so seq order is commit order: a reader
 // that has seen seq n has seen every entry with a smaller seq.
@@ -79,7 +81,8 @@ EntryRecord Storage::saveEntry(const std::string& game, const std::string& devic
     auto conn = pool_.acquire();
     int64_t seq = inTransaction(*conn, [&](SqlConnection& c) {
         const int64_t next = nextSeq(c);
-        c.run(kUpsertEntry, {game, device, score, nowMs, next, name, city, cont, backup});
+        c.run(kUpsertEntry, {game, device, score, nowMs, next, name, city, cont, backup,
+                             backup.empty() ? int64_t(0) : nowMs});
         return next;
     });
     return EntryRecord{game, device, score, nowMs, seq, name, city, cont};
@@ -92,7 +95,7 @@ void Storage::importEntries(const std::vector<EntryRecord>& entries, int64_t now
             c.run("INSERT INTO devices (device, game, created_ms) VALUES (?, ?, ?) ON CONFLICT (device) DO NOTHING",
                   {e.device, e.game, nowMs});
             c.run(kUpsertEntry, {e.game, e.device, e.score, e.postedMs, nextSeq(c), e.name, e.city, e.cont,
-                                 std::string()});
+                                 std::string(), int64_t(0)});
         }
     });
 }
@@ -115,17 +118,23 @@ bool Storage::linkBackup(const std::string& game, const std::string& device, con
     return inTransaction(*conn, [&](SqlConnection& c) {
         auto rows = c.run("SELECT backup FROM entries WHERE game = ? AND device = ?", {game, device});
         if (rows.empty() || rows[0].str(0).empty()) return false;
-        c.run("INSERT INTO account_backups (game, pid, device, backup, linked_ms) VALUES (?, ?, ?, ?, ?) "
-              "ON CONFLICT (game, pid) DO UPDATE SET device = excluded.device, backup = excluded.backup, "
-              "linked_ms = excluded.linked_ms",
-              {game, pid, device, rows[0].str(0), nowMs});
+        // A device belongs to the account it was last activated for.
+        c.run("INSERT INTO device_links (game, device, pid, linked_ms) VALUES (?, ?, ?, ?) "
+              "ON CONFLICT (game, device) DO UPDATE SET pid = excluded.pid, linked_ms = excluded.linked_ms",
+              {game, device, pid, nowMs});
         return true;
     });
 }
 
 std::optional<std::string> Storage::linkedBackup(const std::string& game, const std::string& pid) {
     auto conn = pool_.acquire();
-    auto rows = conn->run("SELECT backup FROM account_backups WHERE game = ? AND pid = ?", {game, pid});
+    auto rows = conn->run("SELECT e.backup FROM device_links l JOIN entries e ON e.game = l.game AND e.device = l.device "
+                          "WHERE l.game = ? AND l.pid = ? AND e.backup <> '' ORDER BY e.backup_ms DESC, e.seq DESC "
+                          "LIMIT 1",
+                          {game, pid});
+    if (!rows.empty()) return rows[0].str(0);
+    // A copy taken before devices were linked (an older database) is still the account's.
+    rows = conn->run("SELECT backup FROM account_backups WHERE game = ? AND pid = ?", {game, pid});
     if (rows.empty()) return std::nullopt;
     return rows[0].str(0);
 }
@@ -170,6 +179,7 @@ void movePlayerId(SqlConnection& c, const std::string& pid, const std::string& n
     if (newPid == pid) return;
     c.run("UPDATE accounts SET pid = ? WHERE pid = ?", {newPid, pid});
     c.run("UPDATE account_backups SET pid = ? WHERE pid = ?", {newPid, pid});
+    c.run("UPDATE device_links SET pid = ? WHERE pid = ?", {newPid, pid});
     c.run("DELETE FROM reset_codes WHERE pid = ?", {pid});
 }
 } // namespace

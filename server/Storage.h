@@ -43,8 +43,10 @@ public:
     void importEntries(const std::vector<EntryRecord>& entries, int64_t nowMs);
     // Entries whose seq is above the given one, in seq order (without the backups).
     std::vector<EntryRecord> entriesAfter(int64_t seq);
-    // Copies the device's latest backup to the account; false when there is none.
+    // Links the device to the account (moving it from any other); false when the device has
+    // no backup yet. Its latest backup, and every later one, are the account's.
     bool linkBackup(const std::string& game, const std::string& device, const std::string& pid, int64_t nowMs);
+    // The newest backup of any device linked to the account.
     std::optional<std::string> linkedBackup(const std::string& game, const std::string& pid);
 
     // Accounts. createAccount is false when the user name is taken.

@@ -117,12 +117,34 @@ TEST_P(ScoreServiceTest, ActivateAndRestoreThroughAnAccount) {
     EXPECT_EQ(member(r, "status"), "success");
     EXPECT_EQ(member(r, "backup"), payload);
 
-    // The link is a copy: a later backup shows up only after the next activate.
+    // The device is linked: every later backup from it (the ones sent after each rank refresh
+    // carry no activate) is the account's at once.
     const std::string later = Base64::encode("{\"score\":900.0,\"gamecount\":20.0,\"sound\":\"1\"}");
+    clock_->advance(1000);
     EXPECT_EQ(backup(device, "Alice", 900.0, later), "success");
-    EXPECT_EQ(member(restore(pid), "backup"), payload);
-    EXPECT_EQ(member(activate(device, pid), "status"), "success");
     EXPECT_EQ(member(restore(pid), "backup"), later);
+    EXPECT_EQ(backup(device, "Alice", 950.0, ""), "success");  // no payload: the last one stays
+    EXPECT_EQ(member(restore(pid), "backup"), later);
+
+    // A second device of the same player: the newest backup of either is restored.
+    const std::string tablet = newDevice();
+    const std::string fromTablet = Base64::encode("{\"score\":70.0,\"gamecount\":2.0,\"sound\":\"1\"}");
+    clock_->advance(1000);
+    EXPECT_EQ(backup(tablet, "Alice", 70.0, fromTablet), "success");
+    EXPECT_EQ(member(restore(pid), "backup"), later);  // not linked yet
+    EXPECT_EQ(member(activate(tablet, pid), "status"), "success");
+    EXPECT_EQ(member(restore(pid), "backup"), fromTablet);
+    const std::string newest = Base64::encode("{\"score\":1200.0,\"gamecount\":30.0,\"sound\":\"1\"}");
+    clock_->advance(1000);
+    EXPECT_EQ(backup(device, "Alice", 1200.0, newest), "success");
+    EXPECT_EQ(member(restore(pid), "backup"), newest);
+
+    // Activated for another account, a device leaves the first one.
+    ASSERT_EQ(createAccount("bob", "pass5678", "bob@example.com"), "success");
+    const std::string bob = login("bob", "pass5678");
+    EXPECT_EQ(member(activate(device, bob), "status"), "success");
+    EXPECT_EQ(member(restore(bob), "backup"), newest);
+    EXPECT_EQ(member(restore(pid), "backup"), fromTablet);
 
     EXPECT_EQ(member(activate(device, std::string(32, 'b')), "error"), "Unknown player");
     EXPECT_EQ(member(activate(std::string(32, 'c'), pid), "error"), "Unknown device");
