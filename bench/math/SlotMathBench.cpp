@@ -1,6 +1,8 @@
-// Enumeration time and spin evaluations per second (20 lines each) of the math report.
+// Enumeration time and spin evaluations per second (20 lines each) of the math report, and
+// the spin table beside the textbook evaluation in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <thread>
 
 #include "Enumeration.h"
@@ -8,9 +10,12 @@
 #include "Random.h"
 #include "SpinTables.h"
 #include "StripArgs.h"
+#include "TextbookSpin.h"
 #include "slotmath/LineAwardTable.h"
 #include "slotmath/SpinEvaluation.h"
+#include "slotmath/SpinTable.h"
 #include "slotmath/Strip.h"
+#include "slotmath/VectorPath.h"
 
 namespace {
 
@@ -31,6 +36,70 @@ void BM_AwardTableBuild(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AwardTableBuild)->Unit(benchmark::kMillisecond);
+
+// The game's spin table for new strips (what the game screen builds when it shuffles), on the
+// plain path (argument 0) and on the widest one the processor has (1).
+void BM_SpinTableBuild(benchmark::State& state) {
+  const slotmath::Strips strips = mathreport::gameStrips(1);
+  slotmath::setVectorPath(state.range(0) ? slotmath::bestVectorPath() : slotmath::VectorPath::Plain);
+  const slotmath::LineAwardTable& shared = slotmath::sharedLineAwards();
+  for (auto _ : state) {
+    slotmath::SpinTable t(strips, shared);
+    benchmark::DoNotOptimize(t.records());
+  }
+  state.SetLabel(slotmath::vectorPathName(slotmath::vectorPath()));
+  slotmath::setVectorPath(slotmath::bestVectorPath());
+}
+BENCHMARK(BM_SpinTableBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The math report's build: the spin table and the awards each combination reaches (plain
+// path 0, widest path 1).
+void BM_ReportTablesBuild(benchmark::State& state) {
+  const slotmath::Strips strips = mathreport::gameStrips(1);
+  slotmath::setVectorPath(state.range(0) ? slotmath::bestVectorPath() : slotmath::VectorPath::Plain);
+  for (auto _ : state) {
+    mathreport::SpinTables t(strips, awards());
+    benchmark::DoNotOptimize(t.awardReach());
+  }
+  state.SetLabel(slotmath::vectorPathName(slotmath::vectorPath()));
+  slotmath::setVectorPath(slotmath::bestVectorPath());
+}
+BENCHMARK(BM_ReportTablesBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The textbook evaluation and the spin table on one thread, timed one after the other in the
+// same run on the same stream of 32-bit draws (five per spin, each modulo 12): spins per
+// second of each and how many times faster the table is.
+void BM_TableVersusTextbook(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const slotmath::SpinTable table(mathreport::gameStrips(1));
+  const slotmath::Strips& strips = table.strips();
+  constexpr int kSpins = 1 << 20;
+  double textbookSeconds = 0, tableSeconds = 0;
+  std::uint64_t spins = 0;
+  long long check = 0;
+  for (auto _ : state) {
+    mathreport::Random32 a(7), b(7);
+    auto t0 = Clock::now();
+    for (int i = 0; i < kSpins; ++i) {
+      const mathbench::TextbookSpin s = mathbench::textbookSpin(strips, a);
+      check += s.linePays + s.scatters + s.bigWin;
+    }
+    auto t1 = Clock::now();
+    for (int i = 0; i < kSpins; ++i) {
+      const slotmath::SpinSummary s = mathbench::tableSpin(table, b);
+      check -= s.linePays + s.scatters + s.bigWin;
+    }
+    auto t2 = Clock::now();
+    textbookSeconds += std::chrono::duration<double>(t1 - t0).count();
+    tableSeconds += std::chrono::duration<double>(t2 - t1).count();
+    spins += kSpins;
+  }
+  if (check != 0) state.SkipWithError("the table and the textbook evaluation disagree");
+  state.counters["textbook_Mspins_per_s"] = static_cast<double>(spins) / textbookSeconds / 1e6;
+  state.counters["table_Mspins_per_s"] = static_cast<double>(spins) / tableSeconds / 1e6;
+  state.counters["table_speedup"] = textbookSeconds / tableSeconds;
+}
+BENCHMARK(BM_TableVersusTextbook)->Unit(benchmark::kMillisecond);
 
 void BM_ExactEnumeration(benchmark::State& state) {
   const mathreport::SpinTables& t = tables();
@@ -56,7 +125,7 @@ void BM_SpinEvaluation(benchmark::State& state) {
 }
 BENCHMARK(BM_SpinEvaluation)->ThreadRange(1, 8)->UseRealTime();
 
-// The screen's own evaluation (no tables), for comparison.
+// The screen's line-by-line evaluation with every line's detail (the reference), for comparison.
 void BM_ScreenSpinEvaluation(benchmark::State& state) {
   const slotmath::Strips strips = mathreport::gameStrips(1);
   mathreport::Random32 random(43);

@@ -247,6 +247,7 @@ void GameScene::buildReels() {
         addPlaced(view, nullptr);
         reels->add(view);
     }
+    spinTable = std::make_unique<slotmath::SpinTable>(strips);
 }
 
 void GameScene::buildBetLines() {
@@ -417,7 +418,20 @@ bool GameScene::spinReels() {
 GameScene::SpinOutcome GameScene::outcomeFor(const slotmath::Stops& stops, int bet, int spinMultiplier) const {
     SpinOutcome outcome;
     outcome.active = true;
-    outcome.result = slotmath::evaluateSpin(strips, stops, gameState->bonus);
+    if (spinTable && spinTable->strips() == strips) {
+        // The spin's win, Big Win and scatters from the table; the lines' detail (which paid,
+        // where to highlight) is read only when some line pays.
+        const slotmath::SpinSummary spin = spinTable->evaluate(stops);
+        if (spin.linePays > 0) outcome.result = slotmath::evaluateSpin(strips, stops, false);
+        outcome.result.linePays = spin.linePays;
+        outcome.result.bigWin = spin.bigWin;
+        if (gameState->bonus) {
+            outcome.result.scatters = spin.scatters;
+            outcome.result.award = slotmath::scatterAward(spin.scatters);
+        }
+    } else {
+        outcome.result = slotmath::evaluateSpin(strips, stops, gameState->bonus);
+    }
     outcome.bet = bet;
     outcome.multiplier = spinMultiplier;
     outcome.win = outcome.result.win(bet, spinMultiplier);

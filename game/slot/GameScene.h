@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     int wildSymbol = slotmath::kWildSymbol;
     int scatterSymbol = slotmath::kScatterSymbol;
     slotmath::Strips strips{};       // the five reels' strips as symbol ids (evaluation reads these)
+    // Every stop combination of `strips` evaluated ahead (built with the reels): a spin's win,
+    // Big Win and scatters are one lookup; the line detail is read only when a line pays.
+    std::unique_ptr<slotmath::SpinTable> spinTable;
     eng::Array* reels = nullptr;     // owned: 5 wheelLayer, left to right
     eng::Array* betLines = nullptr;  // owned: 20 BetLine
     eng::Array* freeSpinQueue = nullptr;  // owned: FreeSpinsCount awards, oldest first

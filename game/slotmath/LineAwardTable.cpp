@@ -18,7 +18,7 @@ inline void order(int& a, int& b) {
 
 }  // namespace
 
-LineAwardTable::LineAwardTable() : codes_(kTupleCount) {
+LineAwardTable::LineAwardTable() : codes_(kTupleCount + kRowWidth), tuplePays_(kTupleCount + kRowWidth) {
   for (int c = 1; c < kAwardCodeCount; ++c) pays_[c] = linePay(awardSymbol(c), awardCount(c));
   for (int a = 0; a < 12; ++a)
     for (int b = a; b < 12; ++b)
@@ -46,6 +46,7 @@ LineAwardTable::LineAwardTable() : codes_(kTupleCount) {
             order(s[1], s[3]);
             order(s[1], s[2]);
             codes_[i] = codes_[tupleIndex(s[0], s[1], s[2], s[3], s[4])];
+            tuplePays_[i] = static_cast<std::uint16_t>(pays_[codes_[i]]);
           }
 }
 

@@ -26,13 +26,20 @@ class LineAwardTable {
  public:
   LineAwardTable();  // evaluates all 248,832 tuples
 
+  // Entries read as whole rows of twelve neighbours (one per reel-5 symbol) are padded to
+  // this width, so a row's read never leaves the table.
+  static constexpr int kRowWidth = 16;
+
   int code(int tuple) const { return codes_[tuple]; }
   const std::uint8_t* codes() const { return codes_.data(); }
+  // Pay per tuple (the pay of its code), kTupleCount entries and the padding.
+  const std::uint16_t* tuplePays() const { return tuplePays_.data(); }
   // Pay per award code (0 for code 0).
   const std::int32_t* pays() const { return pays_; }
 
  private:
   std::vector<std::uint8_t> codes_;
+  std::vector<std::uint16_t> tuplePays_;
   std::int32_t pays_[64] = {};
 };
 

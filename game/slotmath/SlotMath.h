@@ -14,10 +14,13 @@
 // GameScene::determineLineWin(s1..s5)
 //                            LineWin w = evaluateLine(s1, s2, s3, s4, s5); return w.pay;
 //                            empty `winPositions`, and when w.won() push w.positions[0..4].
-// GameScene::determinWin     SpinResult r = evaluateSpin(strips, stops, gameData->bonus), with
-//                            stops[j] = reels[j]->stopIndex. For each line i with r.lines[i].won():
-//                            `won` true and reel j highlights lineRow(i, j) where
-//                            r.lines[i].positions[j] is 1. c = r.win(bet, multiplier).
+// GameScene::buildReels      spinTable = SpinTable(strips) once the five strips are set.
+// GameScene::outcomeFor     SpinSummary s = spinTable.evaluate(stops), with stops[j] =
+//                            reels[j]->stopIndex (evaluated as the spin starts); when s.linePays > 0 the line detail is
+//                            SpinResult r = evaluateSpin(strips, stops); r.award =
+//                            scatterAward(s.scatters) while gameData->bonus.
+// GameScene::determinWin     For each line i with r.lines[i].won(): `won` true and reel j
+//                            highlights lineRow(i, j) where r.lines[i].positions[j] is 1. c = r.win(bet, multiplier).
 //                            r.award.awarded(): freeSpinsLeft/multiplier/queue from
 //                            FreeSpinQueue::add(r.award) (returns the multiplier to set at once).
 //                            r.bigWin opens the Big Win popup. planCredit(c, r.bigWin,
@@ -37,5 +40,6 @@
 #include "slotmath/PayTable.h"
 #include "slotmath/Scatter.h"
 #include "slotmath/SpinEvaluation.h"
+#include "slotmath/SpinTable.h"
 #include "slotmath/Strip.h"
 #include "slotmath/Symbols.h"

@@ -10,6 +10,9 @@
 #include "ReferenceEvaluation.h"
 #include "slotmath/LineAwardTable.h"
 #include "slotmath/SlotMath.h"
+#include "slotmath/VectorPath.h"
+#include "Random.h"
+#include "TextbookSpin.h"
 
 using namespace slotmath;
 
@@ -107,6 +110,72 @@ TEST(SlotMathExhaustive, EveryStopCombinationMatchesTheRulesAndTheReport) {
   for (int code = 1; code < kAwardCodeCount; ++code) {
     EXPECT_EQ(f.awardReach[code], reach[awardSymbol(code)][awardCount(code)]) << "award " << code;
   }
+}
+
+// The game's spin table on every instruction-set path this processor runs, for strips with
+// and without scatters on the rows, against the line-by-line evaluation on every combination.
+TEST(SlotMathExhaustive, SpinTableMatchesLineByLineEvaluationOnEveryCombination) {
+  Strips unshuffled;
+  for (Strip& s : unshuffled)
+    for (int i = 0; i < kStripLength; ++i) s[i] = i;
+  std::vector<VectorPath> paths = {VectorPath::Plain};
+  if (bestVectorPath() != VectorPath::Plain) paths.push_back(bestVectorPath());
+  for (const Strips& strips : {unshuffled, seededStrips(7)}) {
+    for (VectorPath path : paths) {
+      setVectorPath(path);
+      const SpinTable table(strips);
+      int mismatches = 0;
+      Stops st{};
+      std::uint32_t combination = 0;
+      for (st[0] = 0; st[0] < 12; ++st[0])
+        for (st[1] = 0; st[1] < 12; ++st[1])
+          for (st[2] = 0; st[2] < 12; ++st[2])
+            for (st[3] = 0; st[3] < 12; ++st[3])
+              for (st[4] = 0; st[4] < 12; ++st[4], ++combination) {
+                const SpinResult spin = evaluateSpin(strips, st);
+                const SpinSummary fast = table.evaluate(combination);
+                if ((fast.linePays != spin.linePays || fast.bigWin != spin.bigWin || fast.scatters != spin.scatters ||
+                     stopCombination(st) != combination) &&
+                    ++mismatches < 5)
+                  ADD_FAILURE() << vectorPathName(path) << " stops " << st[0] << st[1] << st[2] << st[3] << st[4]
+                                << ": table " << fast.linePays << " lines " << spin.linePays;
+              }
+      EXPECT_EQ(mismatches, 0) << vectorPathName(path);
+    }
+  }
+  setVectorPath(bestVectorPath());
+}
+
+// Stops the reels report outside 0 to 11 read the strip wrapped, as the window shows it.
+TEST(SlotMathExhaustive, SpinTableWrapsStopsOntoTheStrip) {
+  const Strips strips = seededStrips(11);
+  const SpinTable table(strips);
+  for (const Stops& st : {Stops{12, 13, -1, 25, -12}, Stops{-13, 24, 35, 11, 0}}) {
+    const SpinResult spin = evaluateSpin(strips, st);
+    const SpinSummary fast = table.evaluate(st);
+    EXPECT_EQ(fast.linePays, spin.linePays);
+    EXPECT_EQ(fast.scatters, spin.scatters);
+    EXPECT_EQ(fast.bigWin, spin.bigWin);
+  }
+}
+
+// The benchmark's yardstick (five draws, the window, twenty lines) is a real evaluation: on
+// the same draws it gives what the table gives.
+TEST(SlotMathExhaustive, TextbookEvaluationAgreesWithTheSpinTable) {
+  const SpinTable table(seededStrips(5));
+  mathreport::Random32 a(99), b(99);
+  int mismatches = 0, paying = 0, scattered = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const mathbench::TextbookSpin t = mathbench::textbookSpin(table.strips(), a);
+    const SpinSummary s = mathbench::tableSpin(table, b);
+    paying += t.linePays > 0;
+    scattered += t.scatters >= 4;
+    if ((t.linePays != s.linePays || t.scatters != s.scatters || t.bigWin != s.bigWin) && ++mismatches < 5)
+      ADD_FAILURE() << "spin " << i << ": textbook " << t.linePays << " table " << s.linePays;
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(paying, 0);
+  EXPECT_GT(scattered, 0);
 }
 
 TEST(SlotMathExhaustive, DrawsCoverEveryCombination) {
