@@ -121,27 +121,30 @@ TEST(SlotMathExhaustive, SpinTableMatchesLineByLineEvaluationOnEveryCombination)
   std::vector<VectorPath> paths = {VectorPath::Plain};
   if (bestVectorPath() != VectorPath::Plain) paths.push_back(bestVectorPath());
   for (const Strips& strips : {unshuffled, seededStrips(7)}) {
+    std::vector<SpinTable> tables;
     for (VectorPath path : paths) {
       setVectorPath(path);
-      const SpinTable table(strips);
-      int mismatches = 0;
-      Stops st{};
-      std::uint32_t combination = 0;
-      for (st[0] = 0; st[0] < 12; ++st[0])
-        for (st[1] = 0; st[1] < 12; ++st[1])
-          for (st[2] = 0; st[2] < 12; ++st[2])
-            for (st[3] = 0; st[3] < 12; ++st[3])
-              for (st[4] = 0; st[4] < 12; ++st[4], ++combination) {
-                const SpinResult spin = evaluateSpin(strips, st);
-                const SpinSummary fast = table.evaluate(combination);
+      tables.emplace_back(strips);
+    }
+    int mismatches = 0;
+    Stops st{};
+    std::uint32_t combination = 0;
+    for (st[0] = 0; st[0] < 12; ++st[0])
+      for (st[1] = 0; st[1] < 12; ++st[1])
+        for (st[2] = 0; st[2] < 12; ++st[2])
+          for (st[3] = 0; st[3] < 12; ++st[3])
+            for (st[4] = 0; st[4] < 12; ++st[4], ++combination) {
+              const SpinResult spin = evaluateSpin(strips, st);
+              for (std::size_t p = 0; p < paths.size(); ++p) {
+                const SpinSummary fast = tables[p].evaluate(combination);
                 if ((fast.linePays != spin.linePays || fast.bigWin != spin.bigWin || fast.scatters != spin.scatters ||
                      stopCombination(st) != combination) &&
                     ++mismatches < 5)
-                  ADD_FAILURE() << vectorPathName(path) << " stops " << st[0] << st[1] << st[2] << st[3] << st[4]
+                  ADD_FAILURE() << vectorPathName(paths[p]) << " stops " << st[0] << st[1] << st[2] << st[3] << st[4]
                                 << ": table " << fast.linePays << " lines " << spin.linePays;
               }
-      EXPECT_EQ(mismatches, 0) << vectorPathName(path);
-    }
+            }
+    EXPECT_EQ(mismatches, 0);
   }
   setVectorPath(bestVectorPath());
 }
