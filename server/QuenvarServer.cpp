@@ -2,6 +2,8 @@
 #include "QuenvarServer.h"
 
 #include "AccountService.h"
+#include "ConnectionFront.h"
+#include "HttpEndpoint.h"
 #include "JsonRequest.h"
 #include "Migrations.h"
 #include "Outbox.h"
@@ -9,6 +11,7 @@
 #include "ScoreService.h"
 #include "ServerLog.h"
 #include "Storage.h"
+#include "TlsContext.h"
 
 #include <httplib.h>
 
@@ -45,6 +48,10 @@ void QuenvarServer::open() {
     std::string why;
     auto cipher = FieldCipher::fromKeyStrings(config_.keyModulus, config_.keyExponent, &why);
     if (!cipher) throw std::runtime_error("field cipher: " + why);
+    if (!config_.tlsCert.empty()) {
+        tls_ = TlsContext::load(config_.tlsCert, config_.tlsKey, &why);
+        if (!tls_) throw std::runtime_error("TLS: " + why);
+    }
     if (isSqliteUrl(config_.db)) {
         std::error_code ec;
         auto parent = std::filesystem::path(config_.db.substr(7)).parent_path();
@@ -104,16 +111,12 @@ std::string QuenvarServer::answer(const std::string& path, const std::string& bo
 }
 
 void QuenvarServer::routes() {
-    http_ = std::make_unique<httplib::Server>();
+    http_ = std::make_unique<HttpEndpoint>();
     auto& http = *http_;
-    const int threads = config_.threads;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     http.set_payload_max_length(kMaxBodyBytes);
+    // Only for the Keep-Alive header: the connection stage keeps the time itself.
     http.set_keep_alive_max_count(1'000'000);
-    http.set_keep_alive_timeout(10);
-    http.set_read_timeout(10);
-    http.set_write_timeout(10);
-    http.set_tcp_nodelay(true);
+    http.set_keep_alive_timeout(std::max<time_t>(1, time_t(config_.keepAliveMs / 1000)));
 
     http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();
@@ -172,14 +175,31 @@ void QuenvarServer::routes() {
 
 int QuenvarServer::bind() {
     if (!http_) return -1;
-    if (config_.port == 0) return http_->bind_to_any_port(config_.host);
-    return http_->bind_to_port(config_.host, config_.port) ? config_.port : -1;
+    ConnectionLimits limits;
+    limits.requestDeadlineMs = config_.requestDeadlineMs;
+    limits.keepAliveMs = config_.keepAliveMs;
+    limits.maxPerAddress = config_.connectionsPerAddress;
+    limits.maxConnections = config_.maxConnections;
+    limits.maxBodyBytes = kMaxBodyBytes;
+    front_ = std::make_unique<ConnectionFront>(
+        limits, config_.threads, tls_.get(),
+        [this](httplib::Stream& stream, bool closeAfter, bool& closed) { http_->serve(stream, closeAfter, closed); });
+    std::string why;
+    const int port = front_->bind(config_.host, config_.port, &why);
+    if (port < 0) ServerLog::line(why);
+    return port;
 }
 
-bool QuenvarServer::run() { return http_ && http_->listen_after_bind(); }
+QuenvarServer::ConnectionCounts QuenvarServer::connectionCounts() const {
+    if (!front_) return {};
+    const auto c = front_->counts();
+    return ConnectionCounts{c.accepted, c.refusedPerAddress, c.refusedTotal, c.timedOut};
+}
+
+bool QuenvarServer::run() { return front_ && front_->run(); }
 
 void QuenvarServer::stop() {
-    if (http_) http_->stop();
+    if (front_) front_->stop();
 }
 
 } // namespace quenvar

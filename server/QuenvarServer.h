@@ -3,7 +3,9 @@
 // compact JSON object whose "status" is "success" or "error" (with "error" saying why):
 // also for a malformed or oversized body (over 64 KiB), an unknown path or a failure
 // inside. GET /health answers "ok" once the database is open. GET and POST /reset are
-// the password-reset page.
+// the password-reset page. Connections are read and written by the connection stage
+// (ConnectionFront), so slow clients cannot hold the workers; with a certificate and a
+// key configured the server speaks HTTPS only.
 #pragma once
 
 #include "Clock.h"
@@ -11,17 +13,16 @@
 
 #include <memory>
 
-namespace httplib {
-class Server;
-}
-
 namespace quenvar {
 
 class AccountService;
+class ConnectionFront;
+class HttpEndpoint;
 class Outbox;
 class PasswordHasher;
 class ScoreService;
 class Storage;
+class TlsContext;
 
 class QuenvarServer {
 public:
@@ -33,7 +34,8 @@ public:
     // Opens the database (applying migrations), reads the boards. Throws
     // std::runtime_error with a reason fit for the log.
     void open();
-    // Binds the configured address; port 0 picks a free one. Returns the port, or -1.
+    // Binds the configured address; port 0 picks a free one. Returns the port, or -1
+    // (the reason is logged).
     int bind();
     // Serves until stop(); returns false when serving failed.
     bool run();
@@ -42,6 +44,11 @@ public:
     const ServerConfig& config() const { return config_; }
     // Password checks this server has run since it opened.
     uint64_t passwordChecks() const;
+    // What the connection stage has accepted, refused and closed at the deadline so far.
+    struct ConnectionCounts {
+        uint64_t accepted = 0, refusedPerAddress = 0, refusedTotal = 0, timedOut = 0;
+    };
+    ConnectionCounts connectionCounts() const;
     // The answer to one service request, without HTTP (path as under /Score.svc/Rest/...).
     // A body refused outright (a NUL byte, a member named twice) sets *httpStatus to 400.
     std::string answer(const std::string& path, const std::string& body, const std::string& address,
@@ -56,7 +63,9 @@ private:
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<ScoreService> score_;
     std::unique_ptr<AccountService> accounts_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<TlsContext> tls_;
+    std::unique_ptr<HttpEndpoint> http_;
+    std::unique_ptr<ConnectionFront> front_;  // last: its workers use http_
 };
 
 } // namespace quenvar

@@ -87,6 +87,20 @@ bool ServerConfig::apply(const std::map<std::string, std::string>& values, std::
         } else if (name == "QUENVAR_BOARD_SYNC_MS") {
             if (!toInt(value, 0, 86'400'000, n)) return bad("is out of range");
             boardSyncMs = n;
+        } else if (name == "QUENVAR_TLS_CERT") tlsCert = value;
+        else if (name == "QUENVAR_TLS_KEY") tlsKey = value;
+        else if (name == "QUENVAR_REQUEST_DEADLINE_MS") {
+            if (!toInt(value, 100, 600'000, n)) return bad("is out of range");
+            requestDeadlineMs = n;
+        } else if (name == "QUENVAR_KEEP_ALIVE_MS") {
+            if (!toInt(value, 100, 600'000, n)) return bad("is out of range");
+            keepAliveMs = n;
+        } else if (name == "QUENVAR_CONNECTIONS_PER_ADDRESS") {
+            if (!toInt(value, 1, 1'000'000, n)) return bad("is out of range");
+            connectionsPerAddress = int(n);
+        } else if (name == "QUENVAR_MAX_CONNECTIONS") {
+            if (!toInt(value, 1, 1'000'000, n)) return bad("is out of range");
+            maxConnections = int(n);
         } else if (warnings) {
             warnings->push_back("unknown setting " + name + " ignored");
         }
@@ -120,9 +134,13 @@ bool ServerConfig::finish(std::string* error) {
         return false;
     }
     if (outbox.empty()) outbox = dataFolder() + "/outbox";
+    if (tlsCert.empty() != tlsKey.empty()) {
+        if (error) *error = "QUENVAR_TLS_CERT and QUENVAR_TLS_KEY (--tls-cert, --tls-key) go together: set both or neither";
+        return false;
+    }
     if (publicUrl.empty()) {
         const bool v6 = host.find(':') != std::string::npos;
-        publicUrl = "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+        publicUrl = std::string(tlsCert.empty() ? "http://" : "https://") + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
     }
     return true;
 }
@@ -180,7 +198,8 @@ std::optional<ServerConfig> ServerConfig::load(int argc, char** argv, std::strin
         if (arg.rfind("--", 0) == 0 && eq != std::string::npos) {
             value = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
-        } else if (arg == "--config" || arg == "--db" || arg == "--listen" || arg == "--outbox") {
+        } else if (arg == "--config" || arg == "--db" || arg == "--listen" || arg == "--outbox" ||
+                   arg == "--tls-cert" || arg == "--tls-key") {
             if (i + 1 >= argc) {
                 if (error) *error = arg + " needs a value";
                 return std::nullopt;
@@ -191,9 +210,12 @@ std::optional<ServerConfig> ServerConfig::load(int argc, char** argv, std::strin
         else if (arg == "--db") flags["QUENVAR_DB"] = value;
         else if (arg == "--listen") flags["QUENVAR_LISTEN"] = value;
         else if (arg == "--outbox") flags["QUENVAR_OUTBOX"] = value;
+        else if (arg == "--tls-cert") flags["QUENVAR_TLS_CERT"] = value;
+        else if (arg == "--tls-key") flags["QUENVAR_TLS_KEY"] = value;
         else {
             if (error) *error = "unknown argument " + arg + " (usage: quenvar-server [--config FILE] "
-                                "[--db sqlite:PATH | --db postgresql://...] [--listen HOST:PORT] [--outbox DIR])";
+                                "[--db sqlite:PATH | --db postgresql://...] [--listen HOST:PORT] [--outbox DIR] "
+                                "[--tls-cert FILE --tls-key FILE])";
             return std::nullopt;
         }
     }

@@ -14,6 +14,11 @@
 //   QUENVAR_MAIL_FROM       From: of the reset messages
 //   QUENVAR_THREADS         HTTP worker threads (64); QUENVAR_DB_POOL connections (8)
 //   QUENVAR_BOARD_SYNC_MS   how often the boards read entries other servers wrote (250)
+//   QUENVAR_TLS_CERT, QUENVAR_TLS_KEY   PEM certificate chain and key: HTTPS only (--tls-cert, --tls-key)
+//   QUENVAR_REQUEST_DEADLINE_MS   time a client has for a request's handshake, headers and body (10000)
+//   QUENVAR_KEEP_ALIVE_MS   how long an idle connection is kept for the next request (10000)
+//   QUENVAR_CONNECTIONS_PER_ADDRESS   open connections one address may hold (64; IPv6 per /64)
+//   QUENVAR_MAX_CONNECTIONS   open connections in all (4096)
 #pragma once
 
 #include <cstdint>
@@ -40,6 +45,11 @@ struct ServerConfig {
     int threads = 64;
     int dbPool = 8;
     int64_t boardSyncMs = 250;
+    std::string tlsCert, tlsKey;  // both or neither
+    int64_t requestDeadlineMs = 10'000;
+    int64_t keepAliveMs = 10'000;
+    int connectionsPerAddress = 64;
+    int maxConnections = 4096;
 
     // Applies NAME=VALUE settings; unknown names are reported in warnings.
     bool apply(const std::map<std::string, std::string>& values, std::string* error,
@@ -51,7 +61,7 @@ struct ServerConfig {
     static std::optional<std::map<std::string, std::string>> readFile(const std::string& path, std::string* error);
     // The QUENVAR_* variables of the environment.
     static std::map<std::string, std::string> fromEnvironment();
-    // Everything: --config FILE, then the environment, then --db/--listen/--outbox flags.
+    // Everything: --config FILE, then the environment, then --db/--listen/--outbox/--tls-cert/--tls-key flags.
     static std::optional<ServerConfig> load(int argc, char** argv, std::string* error,
                                             std::vector<std::string>* warnings);
 

@@ -1,4 +1,5 @@
 // quenvar-server [--config FILE] [--db sqlite:PATH | --db postgresql://...] [--listen HOST:PORT]
+//                [--outbox DIR] [--tls-cert FILE --tls-key FILE]
 // Serves until SIGINT or SIGTERM.
 #include "QuenvarServer.h"
 #include "ServerLog.h"
@@ -6,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -21,6 +23,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const auto& w : warnings) ServerLog::line("warning: " + w);
+    // Every open connection is a descriptor: take what the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // Signals are taken by one thread with sigwait, which then stops the server.
     sigset_t signals;
@@ -42,7 +50,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quenvar-server: cannot listen on %s:%d\n", config->host.c_str(), config->port);
         return 1;
     }
-    ServerLog::line("listening on " + config->host + ":" + std::to_string(port));
+    ServerLog::line("listening on " + config->host + ":" + std::to_string(port) +
+                    (config->tlsCert.empty() ? " (plain HTTP)" : " (HTTPS)"));
     std::thread waiter([&] {
         int sig = 0;
         sigwait(&signals, &sig);

@@ -26,7 +26,7 @@ std::string freshDatabase(const std::string& engine, const std::string& folder) 
 }
 
 TestServer::TestServer(const std::string& db, const std::string& folder, std::shared_ptr<ManualClock> clock,
-                       int64_t boardSyncMs)
+                       int64_t boardSyncMs, const std::function<void(ServerConfig&)>& adjust)
     : clock_(std::move(clock)) {
     config_.db = db;
     config_.host = "127.0.0.1";
@@ -40,6 +40,7 @@ TestServer::TestServer(const std::string& db, const std::string& folder, std::sh
     config_.dbPool = 4;
     config_.boardSyncMs = boardSyncMs;
     config_.publicUrl = "http://127.0.0.1:8737";
+    if (adjust) adjust(config_);
     std::string error;
     EXPECT_TRUE(config_.finish(&error)) << error;
     server_ = std::make_unique<QuenvarServer>(config_, clock_);
@@ -47,7 +48,13 @@ TestServer::TestServer(const std::string& db, const std::string& folder, std::sh
     port_ = server_->bind();
     EXPECT_GT(port_, 0);
     thread_ = std::thread([this] { server_->run(); });
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+    const bool tls = !config_.tlsCert.empty();
+    client_ = std::make_unique<httplib::Client>((tls ? "https://127.0.0.1:" : "http://127.0.0.1:") +
+                                                std::to_string(port_));
+    if (tls) {
+        client_->set_ca_cert_path(config_.tlsCert.c_str());
+        client_->enable_server_certificate_verification(true);
+    }
     client_->set_keep_alive(true);
     client_->set_tcp_nodelay(true);
     client_->set_read_timeout(10);

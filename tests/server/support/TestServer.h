@@ -9,6 +9,7 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,9 +24,11 @@ std::string freshDatabase(const std::string& engine, const std::string& folder);
 
 class TestServer {
 public:
-    // Starts a server; db "" makes a fresh database of engine in folder.
+    // Starts a server; db "" makes a fresh database of engine in folder. adjust may
+    // change the settings before the server opens (limits, TLS files); with TLS on, the
+    // client trusts the configured certificate.
     TestServer(const std::string& db, const std::string& folder, std::shared_ptr<ManualClock> clock,
-               int64_t boardSyncMs = 0);
+               int64_t boardSyncMs = 0, const std::function<void(ServerConfig&)>& adjust = {});
     ~TestServer();
 
     int port() const { return port_; }
