@@ -69,6 +69,16 @@ void Director::pushScene(Scene* scene) {
 void Director::popScene() { request(Pending::Pop, nullptr); }
 void Director::end() { request(Pending::End, nullptr); }
 
+void Director::stopFrameLoop() {
+    animating_ = false;
+    SettingsStore::shared().setWriteThrough(true);
+}
+
+void Director::startFrameLoop() {
+    animating_ = true;
+    SettingsStore::shared().setWriteThrough(ended_);
+}
+
 void Director::createView(const std::string& title, Size frameSize) {
     hasView_ = true;
     viewTitle_ = title;
@@ -124,6 +134,7 @@ void Director::applyPendingScene() {
             if (!stack_.empty()) dropTop();
             if (stack_.empty()) {
                 ended_ = true;
+                SettingsStore::shared().setWriteThrough(true);
                 setRunning(nullptr);
             } else {
                 setRunning(stack_.back());
@@ -132,6 +143,7 @@ void Director::applyPendingScene() {
         case Pending::End:
             while (!stack_.empty()) dropTop();
             ended_ = true;
+            SettingsStore::shared().setWriteThrough(true);
             setRunning(nullptr);
             break;
     }
@@ -174,6 +186,7 @@ void Director::reset() {
     design_ = Size(1422, 800);
     frameInterval_ = 1.0 / 60.0;
     animating_ = true;
+    SettingsStore::shared().setWriteThrough(false);
     frames_ = 0;
     elapsed_ = 0.0;
     createServices();

@@ -57,8 +57,10 @@ public:
     // --- Frame loop ---------------------------------------------------------------
     void setFrameInterval(double seconds) { frameInterval_ = seconds; }
     double frameInterval() const { return frameInterval_; }
-    void stopFrameLoop() { animating_ = false; }
-    void startFrameLoop() { animating_ = true; }
+    // While the loop is stopped (or has ended) no frame end will flush the settings store, so
+    // its writes go to disk at once (write-through).
+    void stopFrameLoop();
+    void startFrameLoop();
     bool isFrameLoopRunning() const { return animating_; }
     // Runs one frame of dt seconds (does nothing while the loop is stopped or has ended).
     void stepFrame(float dt);

@@ -147,10 +147,29 @@ void SettingsStore::set(const std::string& key, Value value) {
     if (it != values_.end() && it->second == value) return;
     values_[key] = std::move(value);
     dirty_ = true;
+    flushIfWriteThrough();
 }
 
 void SettingsStore::remove(const std::string& key) {
-    if (values_.erase(key) != 0) dirty_ = true;
+    if (values_.erase(key) == 0) return;
+    dirty_ = true;
+    flushIfWriteThrough();
+}
+
+void SettingsStore::flushIfWriteThrough() {
+    if (writeThrough_ && batchDepth_ == 0) flush();
+}
+
+void SettingsStore::setWriteThrough(bool on) {
+    writeThrough_ = on;
+    flushIfWriteThrough();
+}
+
+SettingsStore::Batch::Batch() { ++shared().batchDepth_; }
+
+SettingsStore::Batch::~Batch() {
+    SettingsStore& store = shared();
+    if (--store.batchDepth_ == 0) store.flushIfWriteThrough();
 }
 
 bool SettingsStore::flush() {

@@ -5,7 +5,10 @@
 // (called by the director at the end of every frame, and at once when the app goes to the
 // background or ends) writes the whole store to a temporary file, syncs it and renames it over
 // the old file, so a crash loses at most the current frame and never leaves a half-written
-// file. A corrupt file is set aside as "<file>.corrupt", logged, and the store starts empty.
+// file. While no frame runs (the loop stopped in the background, or ended) there is no end of
+// frame to wait for: the director turns on write-through, and each write, or each batch of
+// writes, reaches the disk at once. A corrupt file is set aside as "<file>.corrupt", logged,
+// and the store starts empty.
 #pragma once
 
 #include <functional>
@@ -45,14 +48,32 @@ public:
     bool flush();
     bool hasPendingWrites() const { return dirty_; }
 
+    // On: every change is flushed at once (outside a batch); turning it on flushes what waits.
+    void setWriteThrough(bool on);
+    bool isWriteThrough() const { return writeThrough_; }
+
+    // The writes made while a batch lives reach the disk together, when the outermost one ends
+    // (with write-through on; otherwise they wait for the end of the frame as ever). For work
+    // that writes many keys, such as a host callback that saves the game.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Told of every set (the runner traces "store KEY VALUE").
     void setWriteListener(std::function<void(const std::string& key, const Value& value)> listener);
 
 private:
     void set(const std::string& key, Value value);
+    void flushIfWriteThrough();
     std::string path_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
+    bool writeThrough_ = false;
+    int batchDepth_ = 0;
     std::function<void(const std::string&, const Value&)> listener_;
 };
 

@@ -1,6 +1,6 @@
 // The splash screen. Poll rules: no app-open ad -> the slot machine at the first poll; an
 // answer of 0, or the fifth poll -> the cross-promotion screen; an answer of 1 -> show the ad
-// and wait for the host to report its end ("gotoMenuScreen").
+// and wait for the host to report its end ("gotoMenuScreen"), at most kAdTimeout seconds.
 #include "app/SplashScene.h"
 
 #include "app/CrossAds.h"
@@ -19,6 +19,11 @@ LeaderboardScene* SplashScene::leaderboard = nullptr;
 
 namespace {
 constexpr const char* kPollKey = "checkAdAvailable";
+constexpr const char* kAdTimeoutKey = "adTimeout";
+// An ad that never reports its end must not keep the player on the splash screen: this long
+// after the ad was asked for (counted in running frames, so time spent in the background with
+// the ad in front does not count), the game goes on as if it had ended.
+constexpr float kAdTimeout = 30.0f;
 constexpr const char* kMenuNotification = "gotoMenuScreen";
 }  // namespace
 
@@ -93,12 +98,20 @@ void SplashScene::checkAdAvailable(float /*dt*/) {
     if (lastAdAnswer == 1) {
         unschedule(kPollKey);
         javaInvoke::showAd(2);
+        scheduleOnce([this](float) { adTimedOut(); }, kAdTimeout, kAdTimeoutKey);
     }
+}
+
+void SplashScene::adTimedOut() {
+    eng::log("app-open ad did not report its end after %.0f s, going on", static_cast<double>(kAdTimeout));
+    // The end-of-ad call that may still come finds no observer: gotoMenuScreen stops observing.
+    gotoMenuScreen(nullptr);
 }
 
 void SplashScene::gotoMenuScreen(eng::Ref* /*payload*/) {
     stopObserving();
-    // Leaving for good: no further poll may replace the slot machine screen.
+    // Leaving for good: no further poll or time-out may replace the slot machine screen.
     unschedule(kPollKey);
+    unschedule(kAdTimeoutKey);
     eng::Director::shared().replaceScene(GameScene::scene());
 }

@@ -1,6 +1,7 @@
 // The splash screen: shows the loading animation, asks the score service for the player's
 // key when none is stored, polls the host for the app-open ad every 2 seconds, then moves on
-// to the slot machine screen or the cross-promotion screen.
+// to the slot machine screen or the cross-promotion screen (also when an ad never reports its
+// end: after a time-out).
 #pragma once
 
 #include "ui/GraphicsBase.h"
@@ -29,4 +30,6 @@ protected:
 
 private:
     void stopObserving();
+    // The host never reported the end of the ad it was asked to show.
+    void adTimedOut();
 };

@@ -1,6 +1,7 @@
 // Host events into the core: each entry point converts its arguments and posts the event as a
 // notification on the calling thread (the host calls us on the main thread). None calls back
-// into the host.
+// into the host. The ones that may save the game batch the store's writes: in the background
+// (no frame running) the whole save then reaches the disk once, at the end of the call.
 #include "host/HostCallbacks.h"
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/storage/SettingsStore.h"
 #include "host/AnswerEnvelope.h"
 #include "host/JniText.h"
 #include "host/LogRedaction.h"
@@ -24,6 +26,7 @@ void postText(const char* name, const std::string& text) {
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiHTTPResponse(JNIEnv* env, jclass, jstring command, jstring data) {
+    eng::SettingsStore::Batch batch;  // an answer's handlers may save (a login, a device key)
     const std::string dataText = jnitext::toUtf8(env, data);
     const std::string commandText = jnitext::toUtf8(env, command);
     // Answers carry account ids, e-mail addresses and passwords: the log shows them masked.
@@ -54,12 +57,14 @@ JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiRankUpdate(JNIEnv* env, jclass, j
 
 JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiStartChallenge(JNIEnv* env, jclass, jstring text) {
     (void)jnitext::toUtf8(env, text);  // the challenge text is the host's business
+    eng::SettingsStore::Batch batch;
     gameData::getData()->save();
     eng::NotificationCenter::shared().post("challengestart");
 }
 
 JNIEXPORT void JNICALL Java_com_kq_nw_FSAds_ApiLoginResult(JNIEnv* env, jclass, jstring uid, jstring pwd,
                                                            jstring pid, jboolean success) {
+    eng::SettingsStore::Batch batch;
     const char* outcome = "0";
     // A success without a player id logs nobody in: it is a failed login and changes nothing.
     const std::string playerId = success ? jnitext::toUtf8(env, pid) : std::string();

@@ -3,7 +3,13 @@
 // answer.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+
 #include "TestJvm.h"
+#include "engine/runtime/Director.h"
+#include "engine/storage/AtomicFile.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/SettingsStore.h"
 #include "state/gameData.h"
@@ -62,6 +68,31 @@ TEST_F(HostCallbacks, FailedLoginChangesNothing) {
         EXPECT_FALSE(eng::CredentialStore::shared().has("pwd"));
         EXPECT_EQ(capture.posts, (std::vector<Post>{{"userloggedin", "0"}}));
     }
+}
+
+int gRenames = 0;
+
+// In the background the frame loop is stopped, so no frame's end writes the store: a login that
+// arrives then must reach the disk during the call, as one write of the whole save.
+TEST_F(HostCallbacks, ALoginInTheBackgroundReachesTheDiskAtOnce) {
+    char pattern[] = "/tmp/quenvar_bridge_XXXXXX";
+    const std::string dir = mkdtemp(pattern);
+    const std::string path = dir + "/settings.txt";
+    eng::SettingsStore& store = eng::SettingsStore::shared();
+    ASSERT_TRUE(store.open(path));
+    eng::Director::shared().stopFrameLoop();
+    gRenames = 0;
+    eng::storage::setBeforeRenameHook([](const std::string&) { ++gRenames; });
+    callCore("ApiLoginResult", {u"ann", u"pw", u"p-9", u"true"});
+    eng::storage::setBeforeRenameHook(nullptr);
+    eng::SettingsStore reader;
+    ASSERT_TRUE(reader.open(path));
+    EXPECT_EQ(reader.getString("pid"), "p-9");
+    EXPECT_EQ(reader.getString("uid"), "ann");
+    EXPECT_EQ(gRenames, 1);
+    eng::Director::shared().startFrameLoop();
+    store.close();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(HostCallbacks, EventsBecomeNotifications) {

@@ -1,5 +1,6 @@
-// Settings store: defaults and types, exact round trips through the file, batched writes, a
-// crash between writing the new file and replacing the old one, and corrupt files.
+// Settings store: defaults and types, exact round trips through the file, batched writes, writes
+// made while no frame runs, a crash between writing the new file and replacing the old one, and
+// corrupt files.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/runtime/Director.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/SettingsStore.h"
 #include "tests/common/FrameStepper.h"
@@ -135,6 +137,57 @@ TEST_F(SettingsFile, WritesWaitForTheFlushAndUnchangedValuesCostNoWrite) {
     reopen();
     EXPECT_EQ(store.getInt("level"), 3);
     EXPECT_EQ(store.getString("pid"), "p-1");
+}
+
+// The store's writes wait for the end of a frame; with the loop stopped (the app in the
+// background, where host callbacks still arrive) or ended, no frame comes, so they go at once:
+// each write, or a batch of writes together when the batch ends.
+TEST_F(SettingsFile, WritesWhileNoFrameRunsReachTheDiskAtOnce) {
+    quenvar::test::FrameStepper step;
+    SettingsStore& shared = SettingsStore::shared();
+    ASSERT_TRUE(shared.open(path));
+    auto onDisk = [&](const std::string& key) {
+        SettingsStore reader;
+        reader.open(path);
+        return reader.getString(key, "<absent>");
+    };
+    eng::Director& director = eng::Director::shared();
+    gRenames = 0;
+    eng::storage::setBeforeRenameHook(countRename);
+
+    shared.setString("pid", "p-1");  // the loop runs: the frame's end writes it
+    EXPECT_EQ(onDisk("pid"), "<absent>");
+    director.stopFrameLoop();  // going to the background: what waits goes now
+    EXPECT_EQ(onDisk("pid"), "p-1");
+    EXPECT_EQ(gRenames, 1);
+
+    shared.setString("pid", "p-2");  // a background callback
+    EXPECT_EQ(onDisk("pid"), "p-2");
+    shared.remove("pid");
+    EXPECT_EQ(onDisk("pid"), "<absent>");
+    EXPECT_EQ(gRenames, 3);
+    {
+        SettingsStore::Batch save;  // a whole save: one write at its end
+        SettingsStore::Batch nested;
+        shared.setString("uid", "ann");
+        shared.setString("pid", "p-3");
+        EXPECT_EQ(onDisk("pid"), "<absent>");
+    }
+    EXPECT_EQ(onDisk("uid"), "ann");
+    EXPECT_EQ(onDisk("pid"), "p-3");
+    EXPECT_EQ(gRenames, 4);
+
+    director.startFrameLoop();  // back in front: batched per frame again
+    shared.setString("pid", "p-4");
+    EXPECT_EQ(onDisk("pid"), "p-3");
+    step.frames(1);
+    EXPECT_EQ(onDisk("pid"), "p-4");
+
+    director.end();  // the app ends: no more frames
+    step.frames(1);
+    shared.setString("pid", "p-5");
+    EXPECT_EQ(onDisk("pid"), "p-5");
+    shared.close();
 }
 
 TEST_F(SettingsFile, TheWriteListenerHearsEverySet) {
