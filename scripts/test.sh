@@ -6,19 +6,21 @@
 #          Xvfb, whose plain java launcher cannot load sanitizer-built libraries
 #   tsan   clang++ build with ThreadSanitizer of the tests labelled "threads" (server worker
 #          pool and storage, Monte Carlo, picture decoder, host threads calling into the core)
+#   fuzz   the libFuzzer harnesses of fuzz/ (clang, both sanitizers): their kept crashing
+#          inputs, then 20 s of fuzzing each, all cores at once (scripts/fuzz.sh for longer runs)
 # So the whole suite runs under both compilers.
 # Usage: scripts/test.sh [--compiler gcc|clang] [--tsan] [--stages LIST]
 #   --compiler clang  the first stage builds with clang++ (build-clang/) instead of g++
 #   --tsan            only the ThreadSanitizer stage
 #   --stages LIST     only these stages, comma-separated (e.g. --stages clang,tsan)
 # Build folders: build/ (g++), build-clang/ (--compiler clang), build-asan-clang/,
-# build-tsan-clang/.
+# build-tsan-clang/, build-fuzz/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh test
 source scripts/env.sh
 
-stages="gcc,clang,tsan"
+stages="gcc,clang,tsan,fuzz"
 compiler=gcc
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -78,6 +80,11 @@ run_tsan() {
   stage_done "clang++ ThreadSanitizer build, the tests that use threads"
 }
 
+run_fuzz() {
+  QUENVAR_FUZZ_JOBS="$jobs" scripts/fuzz.sh 20
+  stage_done "fuzzing, 20 s each harness"
+}
+
 IFS=, read -r -a wanted <<<"$stages"
 for stage in "${wanted[@]}"; do
   case "$stage" in
@@ -85,6 +92,7 @@ for stage in "${wanted[@]}"; do
     main-clang) run_main_clang ;;
     clang) run_clang ;;
     tsan) run_tsan ;;
+    fuzz) run_fuzz ;;
     *) echo "test.sh: unknown stage $stage" >&2; exit 2 ;;
   esac
 done

@@ -45,7 +45,8 @@ bool maskText(std::string& text, int embedding);
 // The reader bounds the depth, so this recursion is at most kJsonMaxDepth deep.
 void maskValue(rapidjson::Value& value, rapidjson::Document::AllocatorType& alloc, int embedding) {
     if (value.IsObject()) {
-        for (auto& member : value.GetObject()) {
+        for (rapidjson::SizeType i = 0; i < value.MemberCount(); ++i) {
+            auto& member = value.MemberBegin()[i];
             if (isProtected(member.name)) {
                 member.value.SetString("***", alloc);
             } else {

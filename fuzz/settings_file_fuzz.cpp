@@ -1,0 +1,51 @@
+// The settings file as the store finds it on disk (a crash mid-write, a hand edit, another
+// build): loaded, read with every type, and written back.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace {
+
+class SilentLog : public eng::LogSink {
+public:
+    void debugLine(const std::string&) override {}
+    void priorityLine(int, const std::string&, const std::string&) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static SilentLog log;
+    static std::string folder;
+    if (folder.empty()) {
+        eng::setLogSink(&log);
+        char pattern[] = "/tmp/quenvar_fuzz_settings_XXXXXX";
+        if (!mkdtemp(pattern)) return 0;
+        folder = pattern;
+    }
+    const std::string path = folder + "/settings.json";
+    eng::SettingsStore& store = eng::SettingsStore::shared();
+    store.close();
+    // Files set aside as corrupt are not kept between runs.
+    std::system(("rm -f " + folder + "/*").c_str());
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    store.open(path);
+    (void)store.getInt("level", 1);
+    (void)store.getFloat("musicvol", 1.0f);
+    (void)store.getDouble("score", 500.0);
+    (void)store.getBool("sound", true);
+    (void)store.getString("name", "");
+    store.setInt("level", 2);
+    store.close();
+    return 0;
+}
