@@ -79,6 +79,7 @@ export out seconds
 
 started=$SECONDS
 status=0
+mkdir -p "$out/logs"
 printf '%s\n' "${harnesses[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {} | tee "$out/logs/summary.txt" || status=1
 grep -q '^FAIL' "$out/logs/summary.txt" && status=1
 echo "fuzz.sh: ${#harnesses[@]} harnesses, ${seconds} s each, $jobs at a time, $((SECONDS - started)) s in all"
