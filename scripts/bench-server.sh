@@ -15,6 +15,7 @@ seconds="${1:-10}"
 players="${QUENVAR_BENCH_PLAYERS:-100000}"
 connections="${QUENVAR_BENCH_CONNECTIONS:-32}"
 engines="${QUENVAR_BENCH_ENGINES:-sqlite postgresql}"
+modes="${QUENVAR_BENCH_MODES:-myrank topscores backup}"
 build="${QUENVAR_BUILD_DIR:-$QUENVAR_ROOT/build}"
 pin=()
 [ -n "${QUENVAR_BENCH_CPUS:-}" ] && pin=(taskset -c "$QUENVAR_BENCH_CPUS")
@@ -79,7 +80,7 @@ for engine in $engines; do
   QUENVAR_DB="$db" QUENVAR_LISTEN="127.0.0.1:$port" "${pin[@]}" "$build/quenvar-server" >"$work/server-$engine.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 200); do curl -sf "http://127.0.0.1:$port/health" >/dev/null 2>&1 && break; sleep 0.05; done
-  for mode in myrank topscores backup; do
+  for mode in $modes; do
     echo "== $engine $mode: ${seconds}s, $connections connections"
     line="$(QUENVAR_BENCH_MODE=$mode "${pin[@]}" wrk -t 2 -c "$connections" -d "${seconds}s" --timeout 5s \
       -s bench/server/quenvar.lua "http://127.0.0.1:$port" | grep '^RESULT')"

@@ -96,7 +96,7 @@ std::string ScoreService::devid(std::string_view body) {
     if (!req.parse(body) || !req.str("game", game, kMaxGame)) return JsonAnswer::error(req.error());
     if (!knownGame(game)) return JsonAnswer::error("Unknown game");
     const std::string device = randomHexKey();
-    storage_.insertDevice(game, device, clock_->nowMs());
+    writes_.insertDevice(DeviceWrite{game, device, clock_->nowMs()});
     {
         std::unique_lock lock(devicesMutex_);
         devices_.emplace(device, game);
@@ -183,7 +183,7 @@ std::string ScoreService::backup(std::string_view body) {
     if (!knownGame(game)) return JsonAnswer::error("Unknown game");
     if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
     const int64_t now = clock_->nowMs();
-    boards_.apply(storage_.saveEntry(game, device, std::nearbyint(scr), name, city, cont, data, now), now);
+    boards_.apply(writes_.saveEntry(EntryWrite{game, device, std::nearbyint(scr), name, city, cont, data, now}), now);
     return JsonAnswer().finish();
 }
 

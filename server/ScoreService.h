@@ -1,11 +1,12 @@
 // The score service, paths under /Score.svc/Rest/: device keys, board ranks and lists,
 // backups and their link to accounts. Board reads are answered from the in-memory
-// Leaderboard; every write is committed to the database before it is applied there
-// and acknowledged. Entries that other servers on the same database commit are read
+// Leaderboard; every write is committed to the database (together with the writes of
+// other requests, see GroupCommit) before it is applied there and acknowledged. Entries that other servers on the same database commit are read
 // in at most every boardSyncMs (0: before every board read).
 #pragma once
 
 #include "Clock.h"
+#include "GroupCommit.h"
 #include "Leaderboard.h"
 #include "Storage.h"
 
@@ -42,6 +43,7 @@ private:
     static bool period(const std::string& report, BoardPeriod& out);
 
     Storage& storage_;
+    GroupCommit writes_{storage_};
     std::shared_ptr<const Clock> clock_;
     std::set<std::string> games_;
     int64_t boardSyncMs_;

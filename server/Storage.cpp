@@ -3,6 +3,8 @@
 
 #include "Migrations.h"
 
+#include <unordered_map>
+
 namespace quenvar {
 namespace {
 
@@ -32,11 +34,6 @@ Storage::Storage(const std::string& url, size_t poolSize, int64_t nowMs) : pool_
     auto conn = pool_.acquire();
     engine_ = conn->engine();
     Migrations::apply(*conn, nowMs);
-}
-
-void Storage::insertDevice(const std::string& game, const std::string& device, int64_t nowMs) {
-    auto conn = pool_.acquire();
-    conn->run("INSERT INTO devices (device, game, created_ms) VALUES (?, ?, ?)", {device, game, nowMs});
 }
 
 std::optional<std::string> Storage::deviceGame(const std::string& device) {
@@ -75,17 +72,91 @@ int64_t nextSeq(SqlConnection& c) {
 }
 } // namespace
 
-EntryRecord Storage::saveEntry(const std::string& game, const std::string& device, double score,
-                               const std::string& name, const std::string& city, const std::string& cont,
-                               const std::string& backup, int64_t nowMs) {
+namespace {
+constexpr size_t kRowChunks[] = {256, 64, 16, 4, 1};
+
+// "head (?, ?, ?), (?, ?, ?) tail" for rows rows of columns values each.
+std::string multiRow(const char* head, size_t columns, size_t rows, const char* tail) {
+    std::string row = "(";
+    for (size_t c = 0; c < columns; ++c) row += c ? ", ?" : "?";
+    row += ")";
+    std::string sql = head;
+    for (size_t r = 0; r < rows; ++r) sql += (r ? ", " : " ") + row;
+    return sql + tail;
+}
+
+// Runs the multi-row statement over every row, in chunks of a few fixed sizes, so that a
+// connection prepares at most five forms of it.
+template <class Params>
+void insertRows(SqlConnection& c, const char* head, size_t columns, const char* tail, size_t count, Params&& params) {
+    std::vector<SqlValue> values;
+    size_t done = 0;
+    while (done < count) {
+        size_t chunk = 1;
+        for (size_t k : kRowChunks)
+            if (k <= count - done) {
+                chunk = k;
+                break;
+            }
+        values.clear();
+        for (size_t i = done; i < done + chunk; ++i) params(i, values);
+        c.run(multiRow(head, columns, chunk, tail), values);
+        done += chunk;
+    }
+}
+
+// As kUpsertEntry, over several rows.
+const char kEntryHead[] =
+    "INSERT INTO entries (game, device, score, posted_ms, seq, name, city, cont, backup, backup_ms) VALUES";
+const char kEntryTail[] =
+    " ON CONFLICT (game, device) DO UPDATE SET score = excluded.score, posted_ms = excluded.posted_ms, "
+    "seq = excluded.seq, name = excluded.name, city = excluded.city, cont = excluded.cont, "
+    "backup = CASE WHEN excluded.backup = '' THEN entries.backup ELSE excluded.backup END, "
+    "backup_ms = CASE WHEN excluded.backup = '' THEN entries.backup_ms ELSE excluded.backup_ms END";
+} // namespace
+
+std::vector<EntryRecord> Storage::writeBatch(const std::vector<DeviceWrite>& devices,
+                                             const std::vector<EntryWrite>& entries) {
     auto conn = pool_.acquire();
-    int64_t seq = inTransaction(*conn, [&](SqlConnection& c) {
-        const int64_t next = nextSeq(c);
-        c.run(kUpsertEntry, {game, device, score, nowMs, next, name, city, cont, backup,
-                             backup.empty() ? int64_t(0) : nowMs});
-        return next;
+    return inTransaction(*conn, [&](SqlConnection& c) {
+        insertRows(c, "INSERT INTO devices (device, game, created_ms) VALUES", 3, "", devices.size(),
+                   [&](size_t i, std::vector<SqlValue>& v) {
+                       v.insert(v.end(), {devices[i].device, devices[i].game, devices[i].nowMs});
+                   });
+        std::vector<EntryRecord> records;
+        if (entries.empty()) return records;
+        // The counter row stays locked until commit (see nextSeq): one step for the batch.
+        auto rows = c.run("UPDATE counters SET value = value + ? WHERE name = 'entry_seq' RETURNING value",
+                          {int64_t(entries.size())});
+        if (rows.empty()) throw SqlError("the entry counter is missing", false, false);
+        const int64_t first = rows[0].i64(0) - int64_t(entries.size()) + 1;
+        records.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto& e = entries[i];
+            records.push_back(EntryRecord{e.game, e.device, e.score, e.nowMs, first + int64_t(i), e.name, e.city, e.cont});
+        }
+        // One row per device and game (a statement may not touch a row twice): its latest
+        // write, with the latest backup payload among the batch's writes.
+        std::unordered_map<std::string, size_t> latest;
+        std::unordered_map<std::string, const EntryWrite*> payload;
+        std::vector<std::string> order;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            std::string key = entries[i].game + '\n' + entries[i].device;
+            auto [it, fresh] = latest.try_emplace(key, i);
+            if (fresh) order.push_back(key);
+            else it->second = i;
+            if (!entries[i].backup.empty()) payload[key] = &entries[i];
+        }
+        insertRows(c, kEntryHead, 10, kEntryTail, order.size(), [&](size_t r, std::vector<SqlValue>& v) {
+            const size_t i = latest[order[r]];
+            const auto& e = entries[i];
+            auto p = payload.find(order[r]);
+            const bool none = p == payload.end();
+            v.insert(v.end(), {e.game, e.device, e.score, e.nowMs, records[i].seq, e.name, e.city, e.cont,
+                               none ? std::string() : p->second->backup, none ? int64_t(0) : p->second->nowMs});
+        });
+        return records;
     });
-    return EntryRecord{game, device, score, nowMs, seq, name, city, cont};
 }
 
 void Storage::importEntries(const std::vector<EntryRecord>& entries, int64_t nowMs) {

@@ -18,6 +18,18 @@ struct EntryRecord {
     std::string name, city, cont;
 };
 
+// A write waiting for the next group commit (GroupCommit).
+struct DeviceWrite {
+    std::string game, device;
+    int64_t nowMs = 0;
+};
+struct EntryWrite {
+    std::string game, device;
+    double score = 0;
+    std::string name, city, cont, backup;  // an empty backup keeps the stored one
+    int64_t nowMs = 0;
+};
+
 struct AccountRecord {
     std::string pid, uid, name, email, city, cont, passHash;
     int64_t type = 0;
@@ -30,14 +42,14 @@ public:
     const char* engine() const { return engine_; }
 
     // Devices.
-    void insertDevice(const std::string& game, const std::string& device, int64_t nowMs);
     std::optional<std::string> deviceGame(const std::string& device);
     std::vector<std::pair<std::string, std::string>> allDevices();  // (device, game)
 
-    // Board entries. An empty backup keeps the stored one.
-    EntryRecord saveEntry(const std::string& game, const std::string& device, double score,
-                          const std::string& name, const std::string& city, const std::string& cont,
-                          const std::string& backup, int64_t nowMs);
+    // Board entries.
+    // Every write in one transaction, in order: the devices, then the entries, each entry
+    // given the next seq. Returns the entries' records in the order given.
+    std::vector<EntryRecord> writeBatch(const std::vector<DeviceWrite>& devices,
+                                        const std::vector<EntryWrite>& entries);
     // Bulk load: issues each entry's device key and records the entry, all in one
     // transaction (seeding a board for a load test, moving boards between engines).
     void importEntries(const std::vector<EntryRecord>& entries, int64_t nowMs);

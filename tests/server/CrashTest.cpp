@@ -117,7 +117,8 @@ TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
         double acked = -1;
         std::vector<double> unanswered;  // sent since the last acknowledged write, answer lost
     };
-    constexpr int kWriters = 4, kPerWriter = 4, kRounds = 5;
+    // Enough writers at once that their writes share commits.
+    constexpr int kWriters = 24, kPerWriter = 2, kRounds = 5;
     std::vector<Device> devices;
     {
         httplib::Client c("127.0.0.1", server.port());

@@ -36,6 +36,42 @@ TEST_P(StorageTest, EverythingSurvivesARestart) {
     EXPECT_EQ(member(post("/Score.svc/Rest/restore", body({{"game", "quenvar"}, {"pid", pid}})), "backup"), "e30=");
 }
 
+TEST_P(StorageTest, OneBatchHoldsSeveralWritesOfOneDevice) {
+    server_.reset();
+    Storage storage(db_, 1, kWednesdayNoon);
+    const std::vector<DeviceWrite> devices{{"quenvar", std::string(32, 'a'), 1}, {"quenvar", std::string(32, 'b'), 1}};
+    const std::vector<EntryWrite> entries{
+        {"quenvar", std::string(32, 'a'), 10, "A1", "", "", "cGF5MQ==", 100},
+        {"quenvar", std::string(32, 'b'), 20, "B1", "", "", "", 101},
+        {"quenvar", std::string(32, 'a'), 30, "A2", "", "", "", 102},  // no payload: keeps the batch's last one
+        {"quenvar", std::string(32, 'b'), 40, "B2", "", "", "cGF5Mg==", 103},
+    };
+    auto records = storage.writeBatch(devices, entries);
+    ASSERT_EQ(records.size(), 4u);
+    for (size_t i = 1; i < records.size(); ++i) EXPECT_EQ(records[i].seq, records[i - 1].seq + 1);
+    EXPECT_EQ(records[2].name, "A2");
+    auto stored = storage.entriesAfter(0);
+    ASSERT_EQ(stored.size(), 2u);
+    for (const auto& e : stored) {
+        const bool a = e.device == std::string(32, 'a');
+        EXPECT_EQ(e.score, a ? 30 : 40);
+        EXPECT_EQ(e.name, a ? "A2" : "B2");
+        EXPECT_EQ(e.seq, a ? records[2].seq : records[3].seq);
+        EXPECT_EQ(storage.deviceGame(e.device).value_or(""), "quenvar");
+    }
+    auto conn = openSqlConnection(db_);
+    auto rows = conn->run("SELECT device, backup FROM entries ORDER BY device", {});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].str(1), "cGF5MQ==");
+    EXPECT_EQ(rows[1].str(1), "cGF5Mg==");
+    // A batch that fails (a device key issued twice) writes nothing of its own.
+    EXPECT_THROW(storage.writeBatch({{"quenvar", std::string(32, 'c'), 1}, {"quenvar", std::string(32, 'a'), 1}},
+                                    {{"quenvar", std::string(32, 'c'), 50, "C", "", "", "", 104}}),
+                 SqlError);
+    EXPECT_FALSE(storage.deviceGame(std::string(32, 'c')));
+    EXPECT_EQ(storage.entriesAfter(0).size(), 2u);
+}
+
 TEST_P(StorageTest, TwoServersOnOneDatabaseShareBoardsAndDevices) {
     TestServer second(db_, dir_.path() + "/second", clock_, /*boardSyncMs=*/0);
     const std::string a = newDevice();

@@ -1,0 +1,51 @@
+// Durable writes committed together (group commit): a request that records a board entry
+// or issues a device key queues its write and waits; one committer thread takes every
+// write queued while the previous commit ran and commits them all in one transaction,
+// with one sync, then wakes their requests. So a request is answered only once its write
+// is on disk, and a disk sync is shared by all the writes that arrived during the last.
+#pragma once
+
+#include "Storage.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace quenvar {
+
+class GroupCommit {
+public:
+    // Writes per transaction at most; more wait for the next one.
+    static constexpr size_t kMaxBatch = 1024;
+
+    explicit GroupCommit(Storage& storage);
+    ~GroupCommit();
+    GroupCommit(const GroupCommit&) = delete;
+    GroupCommit& operator=(const GroupCommit&) = delete;
+
+    // Each returns once the write is committed; throws what the commit threw.
+    EntryRecord saveEntry(EntryWrite write);
+    void insertDevice(DeviceWrite write);
+
+private:
+    struct Pending {
+        bool device = false;
+        DeviceWrite deviceWrite;
+        EntryWrite entryWrite;
+        EntryRecord result;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    void submit(Pending& p);
+    void run();
+
+    Storage& storage_;
+    std::mutex mutex_;
+    std::condition_variable queued_, finished_;
+    std::vector<Pending*> queue_;
+    bool stopping_ = false;
+    std::thread committer_;
+};
+
+} // namespace quenvar
