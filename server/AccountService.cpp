@@ -4,7 +4,6 @@
 #include "JsonRequest.h"
 #include "ServerLog.h"
 
-#include <ctime>
 
 namespace quenvar {
 namespace {
@@ -66,10 +65,10 @@ std::string passwordRule(const std::string& pass) {
 
 } // namespace
 
-AccountService::AccountService(Storage& storage, FieldCipher cipher, PasswordHasher& hasher, Outbox& outbox,
-                               std::shared_ptr<const Clock> clock, std::string publicUrl)
-    : storage_(storage), cipher_(std::move(cipher)), hasher_(hasher), outbox_(outbox), guard_(storage, clock),
-      clock_(std::move(clock)), publicUrl_(std::move(publicUrl)) {}
+AccountService::AccountService(Storage& storage, FieldCipher cipher, PasswordHasher& hasher, ResetMailer& mailer,
+                               std::shared_ptr<const Clock> clock)
+    : storage_(storage), cipher_(std::move(cipher)), hasher_(hasher), mailer_(mailer), guard_(storage, clock),
+      clock_(std::move(clock)) {}
 
 std::string AccountService::valid(std::string_view body, const std::string& address) {
     JsonRequest req;
@@ -129,29 +128,9 @@ std::string AccountService::password(std::string_view body) {
     if (!req.parse(body)) return JsonAnswer::error(req.error());
     if (!protectedField(req, cipher_, "email", email, error)) return JsonAnswer::error(error);
     if (!validEmail(email)) return JsonAnswer().finish();  // the same answer as for an unknown address
-    const int64_t now = clock_->nowMs();
-    for (const auto& a : storage_.accountsByEmailKey(asciiLower(email))) {
-        const std::string code = randomHexKey();
-        const int64_t expires = now + kResetValidMs;
-        storage_.storeResetCode(a.pid, sha256Hex(code), expires);
-        time_t seconds = time_t(expires / 1000);
-        struct tm utc;
-        gmtime_r(&seconds, &utc);
-        char until[32];
-        std::strftime(until, sizeof until, "%Y-%m-%d %H:%M", &utc);
-        const std::string text =
-            "Hello " + (a.name.empty() ? a.uid : a.name) + ",\n\n"
-            "someone asked to reset the password of the Quenvar account \"" + a.uid + "\".\n"
-            "To choose a new password, open this page:\n\n  " + publicUrl_ + "/reset?code=" + code + "\n\n"
-            "or open " + publicUrl_ + "/reset and enter the code " + code + "\n\n"
-            "The code works once and expires at " + until + " UTC, one hour after it was sent.\n"
-            "If you did not ask for this, ignore this message: your password stays as it is.\n";
-        try {
-            outbox_.send(a.email, "Your Quenvar password reset", text, now);
-        } catch (const std::exception& e) {
-            ServerLog::line(std::string("password reset: ") + e.what());
-        }
-    }
+    // Whether the address has accounts is looked up later, off this path, so the answer
+    // takes the same time either way.
+    mailer_.request(asciiLower(email));
     return JsonAnswer().finish();
 }
 

@@ -7,8 +7,8 @@
 #include "Clock.h"
 #include "FieldCipher.h"
 #include "LoginGuard.h"
-#include "Outbox.h"
 #include "PasswordHasher.h"
+#include "ResetMailer.h"
 #include "Storage.h"
 
 #include <string_view>
@@ -17,13 +17,12 @@ namespace quenvar {
 
 class AccountService {
 public:
-    static constexpr int64_t kResetValidMs = 60 * 60 * 1000;
-
-    AccountService(Storage& storage, FieldCipher cipher, PasswordHasher& hasher, Outbox& outbox,
-                   std::shared_ptr<const Clock> clock, std::string publicUrl);
+    AccountService(Storage& storage, FieldCipher cipher, PasswordHasher& hasher, ResetMailer& mailer,
+                   std::shared_ptr<const Clock> clock);
 
     std::string valid(std::string_view body, const std::string& address);
     std::string account(std::string_view body);
+    // Hands the reset to the mailer and answers at once, the same for every address.
     std::string password(std::string_view body);
     std::string profile(std::string_view body);
     // Changing the password or the e-mail needs the current password ("oldpass"), checked
@@ -40,10 +39,9 @@ private:
     Storage& storage_;
     FieldCipher cipher_;
     PasswordHasher& hasher_;
-    Outbox& outbox_;
+    ResetMailer& mailer_;
     LoginGuard guard_;
     std::shared_ptr<const Clock> clock_;
-    std::string publicUrl_;
 };
 
 } // namespace quenvar

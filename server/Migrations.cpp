@@ -85,6 +85,22 @@ INSERT INTO device_links (game, device, pid, linked_ms)
   SELECT game, device, pid, linked_ms FROM account_backups WHERE true
   ON CONFLICT (game, device) DO NOTHING;
 )SQL",
+    // 3: request rate limits (fixed windows per hashed subject, shared by every server
+    //    on the database), and at most one reset code per account.
+    R"SQL(
+CREATE TABLE rate_limits (
+  subject TEXT PRIMARY KEY,
+  hits BIGINT NOT NULL,
+  window_start_ms BIGINT NOT NULL
+);
+CREATE INDEX rate_limits_by_window ON rate_limits (window_start_ms);
+DELETE FROM reset_codes WHERE EXISTS (
+  SELECT 1 FROM reset_codes newer WHERE newer.pid = reset_codes.pid AND
+    (newer.expires_ms > reset_codes.expires_ms OR
+     (newer.expires_ms = reset_codes.expires_ms AND newer.code_hash > reset_codes.code_hash)));
+DROP INDEX reset_codes_by_pid;
+CREATE UNIQUE INDEX reset_codes_one_per_pid ON reset_codes (pid);
+)SQL",
 };
 
 constexpr int64_t kCount = int64_t(sizeof kMigrations / sizeof kMigrations[0]);

@@ -8,6 +8,8 @@
 #include "Migrations.h"
 #include "Outbox.h"
 #include "PasswordHasher.h"
+#include "RateLimiter.h"
+#include "ResetMailer.h"
 #include "ScoreService.h"
 #include "ServerLog.h"
 #include "Storage.h"
@@ -67,8 +69,14 @@ void QuenvarServer::open() {
     outbox_ = std::make_unique<Outbox>(config_.outbox, config_.mailFrom);
     score_ = std::make_unique<ScoreService>(*storage_, clock_, config_.games, config_.boardSyncMs);
     score_->load();
-    accounts_ = std::make_unique<AccountService>(*storage_, std::move(*cipher), *hasher_, *outbox_, clock_,
-                                                 config_.publicUrl);
+    RateLimits limits;
+    limits.accountsPerAddressHour = config_.accountsPerAddressHour;
+    limits.accountsPerMinute = config_.accountsPerMinute;
+    limits.resetsPerAddressHour = config_.resetsPerAddressHour;
+    limits.deviceKeysPerAddressHour = config_.deviceKeysPerAddressHour;
+    limiter_ = std::make_unique<RateLimiter>(*storage_, clock_, limits);
+    mailer_ = std::make_unique<ResetMailer>(*storage_, *outbox_, *limiter_, clock_, config_.publicUrl);
+    accounts_ = std::make_unique<AccountService>(*storage_, std::move(*cipher), *hasher_, *mailer_, clock_);
     if (config_.argon2MemoryKiB < 19456 || config_.argon2Passes < 2)
         ServerLog::line("warning: argon2id cost below 19 MiB and 2 passes; fit for tests only");
     ServerLog::line(std::string("database open (") + storage_->engine() + ", schema version " +
@@ -88,7 +96,11 @@ std::string QuenvarServer::answer(const std::string& path, const std::string& bo
     try {
         if (path.rfind(kScorePrefix, 0) == 0) {
             const std::string op = path.substr(sizeof kScorePrefix - 1);
-            if (op == "devid") return score_->devid(body);
+            if (op == "devid") {
+                if (!limiter_->allow(RateLimiter::Kind::DeviceKeyFromAddress, address))
+                    return JsonAnswer::error("Too many new device keys from this address; try again later");
+                return score_->devid(body);
+            }
             if (op == "myrank") return score_->myrank(body);
             if (op == "topscores") return score_->topscores(body);
             if (op == "backup") return score_->backup(body);
@@ -97,8 +109,19 @@ std::string QuenvarServer::answer(const std::string& path, const std::string& bo
         } else if (path.rfind(kUsersPrefix, 0) == 0) {
             const std::string op = path.substr(sizeof kUsersPrefix - 1);
             if (op == "valid1") return accounts_->valid(body, address);
-            if (op == "account1") return accounts_->account(body);
-            if (op == "password1") return accounts_->password(body);
+            if (op == "account1") {
+                // The address first: one client cannot spend the budget of everyone.
+                if (!limiter_->allow(RateLimiter::Kind::AccountFromAddress, address))
+                    return JsonAnswer::error("Too many new accounts from this address; try again later");
+                if (!limiter_->allow(RateLimiter::Kind::AccountOverall, ""))
+                    return JsonAnswer::error("Too many new accounts are being made just now; try again in a minute");
+                return accounts_->account(body);
+            }
+            if (op == "password1") {
+                if (!limiter_->allow(RateLimiter::Kind::ResetFromAddress, address))
+                    return JsonAnswer::error("Too many password reset requests from this address; try again later");
+                return accounts_->password(body);
+            }
             if (op == "profile1") return accounts_->profile(body);
             if (op == "updateprofile1") return accounts_->updateProfile(body, address);
         }
@@ -188,6 +211,10 @@ int QuenvarServer::bind() {
     const int port = front_->bind(config_.host, config_.port, &why);
     if (port < 0) ServerLog::line(why);
     return port;
+}
+
+void QuenvarServer::settle() {
+    if (mailer_) mailer_->waitIdle();
 }
 
 QuenvarServer::ConnectionCounts QuenvarServer::connectionCounts() const {

@@ -20,6 +20,8 @@ class ConnectionFront;
 class HttpEndpoint;
 class Outbox;
 class PasswordHasher;
+class RateLimiter;
+class ResetMailer;
 class ScoreService;
 class Storage;
 class TlsContext;
@@ -49,6 +51,8 @@ public:
         uint64_t accepted = 0, refusedPerAddress = 0, refusedTotal = 0, timedOut = 0;
     };
     ConnectionCounts connectionCounts() const;
+    // Until the work handed off the request path (password-reset mails) is done.
+    void settle();
     // The answer to one service request, without HTTP (path as under /Score.svc/Rest/...).
     // A body refused outright (a NUL byte, a member named twice) sets *httpStatus to 400.
     std::string answer(const std::string& path, const std::string& body, const std::string& address,
@@ -62,6 +66,8 @@ private:
     std::unique_ptr<PasswordHasher> hasher_;
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<ScoreService> score_;
+    std::unique_ptr<RateLimiter> limiter_;
+    std::unique_ptr<ResetMailer> mailer_;
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<TlsContext> tls_;
     std::unique_ptr<HttpEndpoint> http_;

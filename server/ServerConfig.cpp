@@ -101,6 +101,14 @@ bool ServerConfig::apply(const std::map<std::string, std::string>& values, std::
         } else if (name == "QUENVAR_MAX_CONNECTIONS") {
             if (!toInt(value, 1, 1'000'000, n)) return bad("is out of range");
             maxConnections = int(n);
+        } else if (name == "QUENVAR_ACCOUNTS_PER_ADDRESS_HOUR" || name == "QUENVAR_ACCOUNTS_PER_MINUTE" ||
+                   name == "QUENVAR_RESETS_PER_ADDRESS_HOUR" || name == "QUENVAR_DEVICE_KEYS_PER_ADDRESS_HOUR") {
+            if (!toInt(value, 1, 1'000'000'000, n)) return bad("is out of range");
+            int64_t& limit = name == "QUENVAR_ACCOUNTS_PER_ADDRESS_HOUR" ? accountsPerAddressHour
+                             : name == "QUENVAR_ACCOUNTS_PER_MINUTE"      ? accountsPerMinute
+                             : name == "QUENVAR_RESETS_PER_ADDRESS_HOUR" ? resetsPerAddressHour
+                                                                         : deviceKeysPerAddressHour;
+            limit = n;
         } else if (warnings) {
             warnings->push_back("unknown setting " + name + " ignored");
         }

@@ -19,6 +19,9 @@
 //   QUENVAR_KEEP_ALIVE_MS   how long an idle connection is kept for the next request (10000)
 //   QUENVAR_CONNECTIONS_PER_ADDRESS   open connections one address may hold (64; IPv6 per /64)
 //   QUENVAR_MAX_CONNECTIONS   open connections in all (4096)
+//   QUENVAR_ACCOUNTS_PER_ADDRESS_HOUR (10), QUENVAR_ACCOUNTS_PER_MINUTE (300, all addresses),
+//   QUENVAR_RESETS_PER_ADDRESS_HOUR (10), QUENVAR_DEVICE_KEYS_PER_ADDRESS_HOUR (100)
+//                           request rate limits, shared through the database
 #pragma once
 
 #include <cstdint>
@@ -50,6 +53,10 @@ struct ServerConfig {
     int64_t keepAliveMs = 10'000;
     int connectionsPerAddress = 64;
     int maxConnections = 4096;
+    int64_t accountsPerAddressHour = 10;
+    int64_t accountsPerMinute = 300;
+    int64_t resetsPerAddressHour = 10;
+    int64_t deviceKeysPerAddressHour = 100;
 
     // Applies NAME=VALUE settings; unknown names are reported in warnings.
     bool apply(const std::map<std::string, std::string>& values, std::string* error,

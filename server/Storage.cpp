@@ -291,6 +291,16 @@ void Storage::storeResetCode(const std::string& pid, const std::string& codeHash
     });
 }
 
+bool Storage::storeResetCodeUnlessLive(const std::string& pid, const std::string& codeHash, int64_t nowMs,
+                                       int64_t expiresMs) {
+    auto conn = pool_.acquire();
+    auto rows = conn->run("INSERT INTO reset_codes (code_hash, pid, expires_ms) VALUES (?, ?, ?) "
+                          "ON CONFLICT (pid) DO UPDATE SET code_hash = excluded.code_hash, "
+                          "expires_ms = excluded.expires_ms WHERE reset_codes.expires_ms <= ? RETURNING pid",
+                          {codeHash, pid, expiresMs, nowMs});
+    return !rows.empty();
+}
+
 std::optional<std::string> Storage::consumeResetCode(const std::string& codeHash, int64_t nowMs) {
     auto conn = pool_.acquire();
     // DELETE ... RETURNING: of two requests with the same code, only one gets the row.
@@ -343,6 +353,25 @@ void Storage::releaseAttempt(const std::string& subject) {
 void Storage::clearAttempts(const std::string& subject) {
     auto conn = pool_.acquire();
     conn->run("DELETE FROM login_failures WHERE subject = ?", {subject});
+}
+
+bool Storage::takeRateToken(const std::string& subject, int64_t nowMs, int64_t windowMs, int64_t limit) {
+    auto conn = pool_.acquire();
+    const int64_t windowFloor = nowMs - windowMs;
+    auto rows = conn->run(
+        "INSERT INTO rate_limits (subject, hits, window_start_ms) VALUES (?, 1, ?) "
+        "ON CONFLICT (subject) DO UPDATE SET "
+        "hits = CASE WHEN rate_limits.window_start_ms <= ? THEN 1 ELSE rate_limits.hits + 1 END, "
+        "window_start_ms = CASE WHEN rate_limits.window_start_ms <= ? THEN excluded.window_start_ms "
+        "ELSE rate_limits.window_start_ms END "
+        "RETURNING hits",
+        {subject, nowMs, windowFloor, windowFloor});
+    return !rows.empty() && rows[0].i64(0) <= limit;
+}
+
+void Storage::forgetRateWindows(int64_t beforeMs) {
+    auto conn = pool_.acquire();
+    conn->run("DELETE FROM rate_limits WHERE window_start_ms < ?", {beforeMs});
 }
 
 } // namespace quenvar

@@ -81,6 +81,10 @@ public:
 
     // Reset codes: storing one replaces the account's earlier codes; consuming deletes it.
     void storeResetCode(const std::string& pid, const std::string& codeHash, int64_t expiresMs);
+    // Stores the code unless the account has one that is still valid at nowMs (one live
+    // code per account, decided in one statement); true when stored.
+    bool storeResetCodeUnlessLive(const std::string& pid, const std::string& codeHash, int64_t nowMs,
+                                  int64_t expiresMs);
     std::optional<std::string> consumeResetCode(const std::string& codeHash, int64_t nowMs);  // pid
 
     // Lockout counters of subjects (hashed user names and addresses).
@@ -99,6 +103,13 @@ public:
     // A counted attempt succeeded: it is no longer counted.
     void releaseAttempt(const std::string& subject);
     void clearAttempts(const std::string& subject);
+
+    // Rate limits: counts one hit for the subject in its fixed window (a new window
+    // starts when the last began windowMs or more ago); true while the window's hits are
+    // at most limit. One statement, so concurrent hits on any server are all counted.
+    bool takeRateToken(const std::string& subject, int64_t nowMs, int64_t windowMs, int64_t limit);
+    // Drops the counts of windows that began before the given time.
+    void forgetRateWindows(int64_t beforeMs);
 
 private:
     ConnectionPool pool_;

@@ -22,7 +22,9 @@ constexpr int64_t kMinute = 60'000;
 
 class AccountServiceTest : public EngineTest {
 protected:
+    // The mails of the requests answered so far (they are written off the request path).
     std::vector<std::string> outboxFiles() {
+        server_->server().settle();
         std::vector<std::string> out;
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(server_->outbox(), ec))
@@ -207,21 +209,24 @@ TEST_P(AccountServiceTest, PasswordResetEndToEndThroughTheOutbox) {
     EXPECT_NE(resetPost(code, "third-pass", "third-pass").find("not valid"), std::string::npos);
     EXPECT_TRUE(isHexKey(login("erin", "new-pass")));
 
-    // A code expires after one hour; a newer request replaces an older code.
+    // One live code and one mail an hour: a repeated request keeps the code already sent.
     post("/users.svc/Rest/password1", body({{"email", E("erin@example.com")}}));
     post("/users.svc/Rest/password1", body({{"email", E("erin@example.com")}}));
     files = outboxFiles();
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), 2u);
     std::vector<std::string> codes;
     for (const auto& f : files) {
         const std::string text = read(f);
         if (std::regex_search(text, m, std::regex("/reset\\?code=([0-9a-f]{32})")) && m[1] != code)
             codes.push_back(m[1]);
     }
-    ASSERT_EQ(codes.size(), 2u);
+    ASSERT_EQ(codes.size(), 1u);
+    // It expires after one hour; then a request sends a new one.
     clock_->advance(60 * kMinute + 1);
-    for (const auto& c : codes) EXPECT_NE(resetPost(c, "late-pass", "late-pass").find("not valid"), std::string::npos);
+    EXPECT_NE(resetPost(codes[0], "late-pass", "late-pass").find("not valid"), std::string::npos);
     EXPECT_TRUE(isHexKey(login("erin", "new-pass")));
+    post("/users.svc/Rest/password1", body({{"email", E("erin@example.com")}}));
+    EXPECT_EQ(outboxFiles().size(), 3u);
 }
 
 TEST_P(AccountServiceTest, ProfileAndUpdateProfile) {
