@@ -37,6 +37,7 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
     eng::sdl::WindowOptions window;
     window.width = options.windowWidth;
     window.height = options.windowHeight;
+    window.iconFile = options.assetsDir + "/app/icon.png";
     auto backend = std::make_unique<eng::sdl::SdlBackend>(window);
     if (!backend->ok()) {
         std::fprintf(stderr, "quenvar: %s\n", backend->error().c_str());

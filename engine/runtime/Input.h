@@ -10,7 +10,7 @@ namespace eng {
 
 class Node;
 
-enum class KeyCode { Back, Enter, Backspace, Other };
+enum class KeyCode { Back, Enter, Backspace, Space, Other };
 
 // One finger (or the mouse). Locations are in engine coordinates (bottom-left origin).
 struct Touch {

@@ -711,6 +711,19 @@ void LeaderboardScene::closeCallback(eng::Ref*) {
     eng::Director::shared().popScene();
 }
 
+void LeaderboardScene::onKeyReleased(eng::KeyCode key) {
+    if (key != eng::KeyCode::Back) return;
+    // The topmost dialog (a sign-up stacks over the login) is the one Back closes.
+    const std::vector<eng::Node*> children = this->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (auto* dialog = dynamic_cast<LoginDialog*>(*it)) {
+            dialog->closeCallback(nullptr);
+            return;
+        }
+    }
+    closeCallback(nullptr);
+}
+
 void LeaderboardScene::userloggedin(eng::Ref* payload) {
     if (!loginButtonLabel) return;
     const bool in = answer::payloadText(payload) == "1";

@@ -107,6 +107,8 @@ public:
     void backupCallback(eng::Ref* sender);
     void restoreCallback(eng::Ref* sender);
     void closeCallback(eng::Ref* sender);
+    // The Back key closes an open account dialog, else leaves like the Close button.
+    void onKeyReleased(eng::KeyCode key) override;
 
     void userloggedin(eng::Ref* payload);
     void enabledisbalelead(eng::Ref* payload);

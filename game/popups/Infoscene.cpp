@@ -81,4 +81,8 @@ void Infoscene::refreshPage() {
 
 void Infoscene::homeCallback(eng::Ref* /*sender*/) { eng::Director::shared().popScene(); }
 
+void Infoscene::onKeyReleased(eng::KeyCode key) {
+    if (key == eng::KeyCode::Back) homeCallback(nullptr);
+}
+
 void Infoscene::privacyCallback(eng::Ref* /*sender*/) { javaInvoke::showPrivacy(); }

@@ -27,6 +27,8 @@ public:
     void rightCallback(eng::Ref* sender);
     void homeCallback(eng::Ref* sender);
     void privacyCallback(eng::Ref* sender);
+    // The Back key closes the pages like the close button.
+    void onKeyReleased(eng::KeyCode key) override;
 
 protected:
     Infoscene() = default;

@@ -898,6 +898,8 @@ void GameScene::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
 
 void GameScene::onKeyReleased(eng::KeyCode key) {
     if (key == eng::KeyCode::Back) button_back(nullptr);
+    // Space is a tap on the spin button (a desktop keyboard's spin key).
+    if (key == eng::KeyCode::Space && !popupOpen) button_spin(nullptr);
 }
 
 // ===================================================================================== 8

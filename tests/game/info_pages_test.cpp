@@ -1,6 +1,7 @@
 // The info pages: arrows and counter over all four pages, the privacy button's presence, and
 // the close button popping back to the slot machine screen.
 #include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
 #include "popup_helpers.h"
 #include "popups/Infoscene.h"
 #include "slot_GameSceneFixture.h"
@@ -91,6 +92,25 @@ TEST_F(InfoPages, CloseReturnsToTheUnchangedScreenAndReopensAtPageOne) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->page, 1);
     EXPECT_EQ(again->pageCounter->string(), "1 | 4");
+}
+
+// The Back key (Escape on the desktop) closes the pages like the close button, and only the
+// pages: the slot machine screen below stays open and the game goes on.
+TEST_F(InfoPages, BackKeyClosesThePagesOnly) {
+    openGame([](gameData* d) { d->score = 4321; });
+    eng::Scene* gameScene = eng::Director::shared().runningScene();
+    ASSERT_NE(openPages(), nullptr);
+    eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Back);
+    step.frames(1);
+    EXPECT_EQ(eng::Director::shared().runningScene(), gameScene);
+    EXPECT_EQ(game->coinLabel->string(), "4321");
+    EXPECT_FALSE(game->popupOpen);
+    // Other keys leave the pages open.
+    ASSERT_NE(openPages(), nullptr);
+    eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Space);
+    eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Enter);
+    step.frames(1);
+    EXPECT_NE(eng::Director::shared().runningScene(), gameScene);
 }
 
 TEST_F(InfoPages, InfoButtonIgnoredWhileAPopupIsOpen) {

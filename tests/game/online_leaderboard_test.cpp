@@ -218,7 +218,8 @@ TEST_F(LeaderboardScreens, EditBoxesKeepTheirLimitsAndShowTheProfile) {
     EXPECT_EQ(eng::EditBox::focused(), board->countryBox);
 }
 
-TEST_F(LeaderboardScreens, BackKeyDoesNothingAndCloseLeaves) {
+// The Back key first closes the account dialog on top, then leaves the board like Close.
+TEST_F(LeaderboardScreens, BackKeyClosesTheDialogThenLeaves) {
     eng::Scene* below = eng::Scene::create();
     eng::Director::shared().runWithScene(below);
     step.frames(1);
@@ -227,9 +228,28 @@ TEST_F(LeaderboardScreens, BackKeyDoesNothingAndCloseLeaves) {
     eng::Scene* running = eng::Director::shared().runningScene();
     board = dynamic_cast<LeaderboardScene*>(running->children().front());
     ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(press(board, "Backup Score"));  // logged out: the login form opens
+    step.frames(1);
+    ASSERT_NE(dialogOnTop(), nullptr);
     eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Back);
     step.frames(2);
+    EXPECT_EQ(dialogOnTop(), nullptr);
+    EXPECT_FALSE(board->popupOpen);
     EXPECT_EQ(eng::Director::shared().runningScene(), running);
+    eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Back);
+    step.frames(2);
+    EXPECT_EQ(eng::Director::shared().runningScene(), below);
+}
+
+TEST_F(LeaderboardScreens, CloseLeaves) {
+    eng::Scene* below = eng::Scene::create();
+    eng::Director::shared().runWithScene(below);
+    step.frames(1);
+    eng::Director::shared().pushScene(LeaderboardScene::scene());
+    step.frames(1);
+    eng::Scene* running = eng::Director::shared().runningScene();
+    board = dynamic_cast<LeaderboardScene*>(running->children().front());
+    ASSERT_NE(board, nullptr);
 
     const size_t listeners = eng::NotificationCenter::shared().observerCount("userloggedin");
     ASSERT_TRUE(press(board, "Close"));

@@ -1,6 +1,8 @@
 // Controls of the slot machine screen: the bet buttons, the daily bonus, the rank label,
 // the win-line animation, the spin button's tap and hold, shaking, and the Back key.
 #include "engine/base/Text.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "slot_GameSceneFixture.h"
 
@@ -166,6 +168,28 @@ TEST_F(SlotControls, SpinButtonHeldOneSecondSpinsTwoSecondsOpensTheAutoplayMenu)
     EXPECT_EQ(game->spinPressTime, 0);
     EXPECT_TRUE(game->popupOpen);
     EXPECT_NE(game->autoplayMenu, nullptr);
+}
+
+// Space is a tap on the spin button: it spins, stops auto spin, and does nothing while a popup
+// is open or the reels still turn.
+TEST_F(SlotControls, SpaceKeySpinsLikeATap) {
+    openGame([](gameData* d) { d->score = 5000; });
+    auto space = [] { eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Space); };
+    game->popupOpen = true;
+    space();
+    EXPECT_FALSE(game->isSpinning);
+    game->popupOpen = false;
+    space();
+    EXPECT_TRUE(game->isSpinning);
+    const double afterStake = state()->score;
+    space();  // while the reels turn: nothing more is staked
+    EXPECT_EQ(state()->score, afterStake);
+    finishSpin();
+    game->popupOpen = false;
+    game->autoSpin(5);
+    ASSERT_GT(game->autoSpinsLeft, 0);
+    space();
+    EXPECT_EQ(game->autoSpinsLeft, 0);
 }
 
 TEST_F(SlotControls, HoldDuringFreeSpinsNeverOpensTheMenu) {

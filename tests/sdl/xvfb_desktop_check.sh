@@ -2,8 +2,9 @@
 # The desktop edition in a real X window (Xvfb) with the real Java host: the player closes the
 # cross-promotion screen, the splash screen leads to the slot machine, a click on the spin
 # button spins, a frame is captured, and Escape (the Back key) leaves the game.
-# Checked: the launcher ends cleanly and well before its safety time-out (so Escape ended it),
-# the capture is a 1422 x 800 PNG, and the saved settings show one spin played. No server: the host's requests fail and the game plays offline.
+# Checked: the window's class is quenvar / Quenvar, the launcher ends cleanly and well before
+# its safety time-out (so Escape ended it), the capture is a 1422 x 800 PNG, and the saved
+# settings show two spins played (a click on the spin button, then the Space key). No server: the host's requests fail and the game plays offline.
 # Usage: xvfb_desktop_check.sh JAR LIBQUENVAR ASSETS_DIR
 set -euo pipefail
 jar="$1" lib="$2" assets="$3"
@@ -46,7 +47,9 @@ game_pid=$!
 for _ in $(seq 200); do [ -f "$data/settings.store" ] && break; sleep 0.1; done
 [ -f "$data/settings.store" ] || { echo "the game never drew a frame"; cat "$work/game.log"; exit 1; }
 started=$SECONDS
-python3 "$here/xtest_clicks.py" 45 45 0.1 1.0  1243 732 0.1 4.0  key Escape 0.1 8.0
+classes="$(python3 "$here/x11_window_class.py" 10 quenvar)"
+if ! grep -qx "quenvar Quenvar" <<<"$classes"; then echo "no window of class quenvar / Quenvar: $classes"; exit 1; fi
+python3 "$here/xtest_clicks.py" 45 45 0.1 1.0  1243 732 0.1 4.0  key space 0.1 3.0  key Escape 0.1 5.0
 
 status=0
 wait "$game_pid" || status=$?
@@ -60,5 +63,5 @@ assert head[:8] == b"\x89PNG\r\n\x1a\n", "the capture is not a PNG"
 w, h = struct.unpack(">II", head[16:24])
 assert (w, h) == (1422, 800), f"the capture is {w} x {h}"
 PY
-grep -q $'^games\ti\t1$' "$data/settings.store" || { echo "no spin was saved:"; cat "$data/settings.store"; exit 1; }
-echo "desktop under Xvfb: launched, spun once from a mouse click, captured, left with Escape"
+grep -q $'^games\ti\t2$' "$data/settings.store" || { echo "not two spins saved:"; cat "$data/settings.store"; exit 1; }
+echo "desktop under Xvfb: window class quenvar / Quenvar, spun from a click and from Space, captured, left with Escape"

@@ -2,18 +2,20 @@
 //
 // Every frame goes into a canvas texture of the design size (1422 x 800 points = pixels), so
 // the game's coordinates map to canvas pixels one to one whatever the window size; the canvas
-// is then stretched over the window. A capture reads the canvas, so screenshots have the
-// design size too.
+// is then scaled into the window, keeping its aspect (letterboxed). A capture reads the canvas,
+// so screenshots have the design size too.
 #include "engine/platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.h"
 #include "engine/platform/sdl/SdlPictures.h"
 #include "engine/platform/sdl/SdlText.h"
+#include "engine/platform/sdl/SdlWindowIdentity.h"
 
 namespace eng::sdl {
 
@@ -29,6 +31,8 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
         return;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // The window's class (SDL names both parts after this; the class part is set apart below).
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.appName.c_str(), 1);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
@@ -42,6 +46,8 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
         error_ = std::string("cannot create a renderer: ") + SDL_GetError();
         return;
     }
+    // After the renderer: making one may recreate the X window, which would lose its class.
+    setWindowIdentity(window_, options.appName, options.appClass, options.iconFile);
     SDL_RendererInfo info;
     const bool haveInfo = SDL_GetRendererInfo(renderer_, &info) == 0;
     software_ = haveInfo && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -198,7 +204,11 @@ void SdlBackend::endFrame() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);  // exact fit: the whole window
+    int ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+    const Rect box = letterbox(ww, wh);
+    const SDL_Rect dst{int(box.origin.x), int(box.origin.y), int(box.size.width), int(box.size.height)};
+    SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
     if (text_) text_->frameDone();
 }
@@ -230,11 +240,27 @@ Size SdlBackend::measureText(std::string_view font, float size, std::string_view
     return text_->measure(font, size, line);
 }
 
+Rect SdlBackend::letterbox(int windowWidth, int windowHeight) const {
+    if (windowWidth <= 0 || windowHeight <= 0 || design_.width <= 0 || design_.height <= 0)
+        return Rect(0, 0, float(windowWidth), float(windowHeight));
+    const float scale = std::min(windowWidth / design_.width, windowHeight / design_.height);
+    const float w = std::round(design_.width * scale), h = std::round(design_.height * scale);
+    return Rect(std::floor((windowWidth - w) / 2), std::floor((windowHeight - h) / 2), w, h);
+}
+
 Vec2 SdlBackend::windowToEngine(int x, int y) const {
     int w = 0, h = 0;
     if (window_) SDL_GetWindowSize(window_, &w, &h);
     if (w <= 0 || h <= 0) return {float(x), design_.height - float(y)};
-    return {float(x) * design_.width / float(w), design_.height - float(y) * design_.height / float(h)};
+    const Rect box = letterbox(w, h);
+    return {(float(x) - box.origin.x) * design_.width / box.size.width,
+            design_.height - (float(y) - box.origin.y) * design_.height / box.size.height};
+}
+
+void SdlBackend::toggleFullscreen() {
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 }  // namespace eng::sdl

@@ -43,6 +43,11 @@ class PictureDecoder;
 
 struct WindowOptions {
     std::string title = "Quenvar";
+    // The window's identity for the desktop (X11 WM_CLASS instance and class names) and its
+    // icon picture (a PNG; none when empty or unreadable).
+    std::string appName = "quenvar";
+    std::string appClass = "Quenvar";
+    std::string iconFile;
     int width = 1422;  // window size in screen pixels at start
     int height = 800;
     bool hidden = false;  // benchmarks and tests under the offscreen driver may hide it
@@ -83,7 +88,13 @@ public:
 
     // --- Window ----------------------------------------------------------------
     // Window pixel (origin top-left, y down) to engine coordinates (origin bottom-left, y up).
+    // Window pixels to engine points through the letterbox (the canvas keeps its aspect,
+    // centred, with black bars on the longer sides).
     Vec2 windowToEngine(int x, int y) const;
+    // Where the canvas lands in a window of the given size (window pixels, top-left origin).
+    Rect letterbox(int windowWidth, int windowHeight) const;
+    // Between a window and the desktop's full screen.
+    void toggleFullscreen();
     Size designSize() const { return design_; }
     SDL_Window* window() const { return window_; }
     size_t quadsLastFrame() const { return quadsLastFrame_; }

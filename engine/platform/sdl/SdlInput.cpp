@@ -73,6 +73,10 @@ void SdlInput::handle(const void* raw, ApplicationDelegate* app) {
             if (EditBox* box = EditBox::focused()) box->insertText(e.text.text);
             break;
         case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                backend_.toggleFullscreen();
+                break;
+            }
             if (EditBox* box = EditBox::focused()) {
                 if (e.key.keysym.sym == SDLK_BACKSPACE) box->deleteBackward();
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) box->pressReturn();
@@ -85,6 +89,8 @@ void SdlInput::handle(const void* raw, ApplicationDelegate* app) {
                 input.keyReleased(KeyCode::Enter);
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 input.keyReleased(KeyCode::Backspace);
+            } else if (e.key.keysym.sym == SDLK_SPACE && !EditBox::focused()) {
+                input.keyReleased(KeyCode::Space);  // a space typed into a box is text, not a key
             }
             break;
         default:

@@ -8,6 +8,7 @@
 
 #include "drawing.h"
 #include "painters.h"
+#include "symbol_art.h"
 
 namespace artpack {
 
@@ -353,6 +354,18 @@ void paintIcon(const Entry& e, Canvas& c, PaintContext& ctx) {
         c.circle(w / 2, h / 2, r, Rgba{0xE5, 0x39, 0x35, 255});
         c.ring(w / 2, h / 2, r, 4, Rgba{255, 255, 255, 255});
         drawCross(c, w / 2, h / 2, r * 0.8f, r * 0.2f, Rgba{255, 255, 255, 255});
+    } else if (shape == "app") {
+        // The application icon: a lit seven on a purple tile framed in gold.
+        cairo_t* cr = c.cr();
+        roundRectPath(cr, w * 0.04, h * 0.04, w * 0.92, h * 0.92, w * 0.2);
+        useSource(cr, linearGradient(0, 0, 0, h, {{0.0, Rgba{0x7E, 0x57, 0xC2, 255}}, {1.0, Rgba{0x1A, 0x0F, 0x4A, 255}}}));
+        cairo_fill(cr);
+        c.radialGlow(w * 0.5f, h * 0.45f, w * 0.5f, Rgba{0xFF, 0xE0, 0x82, 120});
+        roundRectPath(cr, w * 0.04 + 4, h * 0.04 + 4, w * 0.92 - 8, h * 0.92 - 8, w * 0.2 - 4);
+        useSource(cr, linearGradient(0, 0, 0, h, {{0.0, Rgba{0xFF, 0xF1, 0x9E, 255}}, {1.0, Rgba{0xB2, 0x76, 0x00, 255}}}));
+        cairo_set_line_width(cr, w * 0.035);
+        cairo_stroke(cr);
+        drawSymbolInBox(c, ctx, 9, w * 0.1f, h * 0.12f, w * 0.8f, h * 0.76f, true);
     } else if (shape == "logo") {
         c.roundRectGradient(4, 4, w - 8, h - 8, (h - 8) / 2, Rgba{0xFF, 0xD5, 0x4F, 255}, Rgba{0xF5, 0x7F, 0x17, 255});
         c.roundRectStroke(4, 4, w - 8, h - 8, (h - 8) / 2, 4, Rgba{0x6D, 0x2E, 0x00, 255});
