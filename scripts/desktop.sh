@@ -5,7 +5,7 @@
 # server is started on loopback first and stopped again when the game ends. The field
 # cipher's key pair is made on first run if the server did not make it.
 # Usage: scripts/desktop.sh [launcher arguments: --assets DIR --data DIR --size WxH --capture-at S
-#                            --quit-after SECONDS --capture FILE]
+#                            --quit-after SECONDS --capture FILE --record FILE --seed N]
 # Environment: QUENVAR_BUILD_DIR (default build), QUENVAR_SERVER (default http://127.0.0.1:8737),
 # QUENVAR_NO_SERVER=1 to start no server.
 set -euo pipefail

@@ -14,5 +14,6 @@ if [ -x scripts/desktop.sh ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 if [ -x scripts/desktop.sh ]; then
   echo "No display found: running the headless demo instead of the window."
+  case " $* " in *" --record "*) echo "(--record needs the window: nothing was recorded)" ;; esac
 fi
 exec build/quenvar-script tools/script/demo.script

@@ -1,6 +1,7 @@
 // The launcher's arguments and the player's data folder.
 #include "DesktopOptions.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,17 +13,31 @@ namespace quenvar::desktop {
 namespace {
 constexpr const char* kSettingsFile = "settings.store";
 constexpr const char* kCredentialsFile = "credentials.store";
+
+bool parseSeed(const std::string& text, std::optional<uint32_t>& seed) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || text[0] == '-' || end == nullptr || *end != '\0' || errno != 0 || v > 0xFFFFFFFFull) return false;
+    seed = static_cast<uint32_t>(v);
+    return true;
+}
 }  // namespace
 
 bool parseOptions(const std::vector<std::string>& args, DesktopOptions& o, std::string& error) {
 #ifdef QUENVAR_ASSETS_DIR
     if (o.assetsDir.empty()) o.assetsDir = QUENVAR_ASSETS_DIR;
 #endif
+    if (const char* record = std::getenv("QUENVAR_RECORD"); record && record[0]) o.recordFile = record;
+    if (const char* seed = std::getenv("QUENVAR_RANDOM_SEED"); seed && seed[0] && !parseSeed(seed, o.randomSeed)) {
+        error = "QUENVAR_RANDOM_SEED needs a whole number from 0 to 4294967295";
+        return false;
+    }
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if ((a == "--assets" || a == "--data" || a == "--quit-after" || a == "--capture" || a == "--capture-at" ||
-             a == "--size") &&
+             a == "--size" || a == "--record" || a == "--seed") &&
             !hasValue) {
             error = a + " needs a value";
             return false;
@@ -47,6 +62,15 @@ bool parseOptions(const std::vector<std::string>& args, DesktopOptions& o, std::
             }
         } else if (a == "--capture") {
             o.captureFile = args[++i];
+        } else if (a == "--record") {
+            o.recordFile = args[++i];
+        } else if (a == "--seed") {
+            if (!parseSeed(args[++i], o.randomSeed)) {
+                error = "--seed needs a whole number from 0 to 4294967295";
+                return false;
+            }
+        } else if (a == "--unpaced") {
+            o.unpaced = true;
         } else if (a == "--size") {
             if (std::sscanf(args[++i].c_str(), "%dx%d", &o.windowWidth, &o.windowHeight) != 2 ||
                 o.windowWidth <= 0 || o.windowHeight <= 0) {

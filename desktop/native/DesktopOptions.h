@@ -5,11 +5,15 @@
 //   --data DIR (default: $XDG_DATA_HOME/quenvar or ~/.local/share/quenvar), --quit-after SECONDS
 //   and --capture FILE [--capture-at SECONDS] (leave on its own after a while; capture the last
 //   frame, or the one at that time), --size WxH
-//   (the window's size at start);
+//   (the window's size at start), --record FILE (write the session as a script for
+//   quenvar-script; also QUENVAR_RECORD), --seed N (the random source seeded; also
+//   QUENVAR_RANDOM_SEED), --unpaced (frames as fast as they come: scripted checks);
 // - the data folder set-up: created when missing; the settings store and the credential store
 //   opened in it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,9 @@ struct DesktopOptions {
     double captureAtSeconds = 0;  // 0: capture the last frame
     int windowWidth = 1422;
     int windowHeight = 800;
+    std::string recordFile;
+    std::optional<uint32_t> randomSeed;
+    bool unpaced = false;
 };
 
 // False (with a one-line reason in `error`) for an unknown or incomplete argument.

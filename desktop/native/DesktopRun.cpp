@@ -1,6 +1,8 @@
 // The desktop run: set-up, the game's launch, the frame loop and the end.
 #include "DesktopRun.h"
 
+#include "RecordedSession.h"
+
 #include <cstdio>
 #include <filesystem>
 
@@ -14,6 +16,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/FileResolver.h"
+#include "engine/runtime/Seams.h"
 #include "engine/runtime/TextureCache.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/storage/SettingsStore.h"
@@ -49,18 +52,47 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
 
     eng::Director& director = eng::Director::shared();
     director.createView("Quenvar", eng::Size(1422, 800));
+
+    // A recorded session starts before the game does: the settings as they are, the clock,
+    // and every random value from the first.
+    std::unique_ptr<RecordedSession> recording;
+    if (!options.recordFile.empty()) {
+        recording = std::make_unique<RecordedSession>();
+        if (!recording->open(options.recordFile, options.randomSeed, error)) {
+            std::fprintf(stderr, "quenvar: %s\n", error.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "quenvar: recording this session to %s\n", options.recordFile.c_str());
+    } else if (options.randomSeed) {
+        eng::setRandomSource(desktopRandomSource(options.randomSeed));
+    }
+
     auto* app = new GameApp();
     eng::setApplication(app);
-    app->initGraphicsContext();
-    app->applicationDidFinishLaunching();
+    eng::ApplicationDelegate* delegate = recording ? recording->wrap(app) : app;
+    delegate->initGraphicsContext();
+    delegate->applicationDidFinishLaunching();
+    if (recording) recording->launched();
 
     eng::sdl::SdlInput input(*backend);
     eng::sdl::LoopOptions loop;
     loop.quitAfterSeconds = options.quitAfterSeconds;
     loop.captureFile = options.captureFile;
     loop.captureAtSeconds = options.captureAtSeconds;
-    loop.beforeFrame = beforeFrame;
-    eng::sdl::LoopStats stats = eng::sdl::runFrameLoop(*backend, input, app, loop);
+    loop.unpaced = options.unpaced;
+    if (recording) {
+        loop.fixedStep = true;
+        loop.beforeFrame = [&] {
+            if (beforeFrame) beforeFrame();
+            recording->frameStarting();
+        };
+        loop.afterFrame = [&] { recording->frameEnded(); };
+    } else {
+        loop.beforeFrame = beforeFrame;
+    }
+    eng::sdl::LoopStats stats = eng::sdl::runFrameLoop(*backend, input, delegate, loop);
+    // The recording ends with the state the game holds now, which is what it saves next.
+    if (recording) recording->end();
     if (!options.captureFile.empty() && !stats.captured)
         std::fprintf(stderr, "quenvar: the last frame was not captured to %s\n", options.captureFile.c_str());
 

@@ -5,10 +5,13 @@
 // removals during a dispatch detach the listener (node null) and free it when the dispatch ends.
 #include "engine/runtime/EventDispatcher.h"
 
+#include "engine/runtime/InputObserver.h"
+
 #include <algorithm>
 #include <unordered_map>
 
 #include "engine/runtime/Director.h"
+#include "engine/runtime/InputObserver.h"
 #include "engine/scene/Scene.h"
 
 namespace eng {
@@ -119,9 +122,20 @@ void EventDispatcher::endDispatch() {
     }
 }
 
+namespace {
+void tellObserver(InputEvent::Kind kind, int id, Vec2 location) {
+    InputEvent e;
+    e.kind = kind;
+    e.touchId = id;
+    e.location = location;
+    notifyInput(e);
+}
+}  // namespace
+
 void EventDispatcher::touchBegan(int id, Vec2 location) {
+    tellObserver(InputEvent::Kind::TouchBegan, id, location);
     auto same = std::find_if(active_.begin(), active_.end(), [&](const auto& a) { return a->touch.id == id; });
-    if (same != active_.end()) touchCancelled(id, (*same)->touch.location);  // a lost end: cancel it
+    if (same != active_.end()) followTouch(Phase::Cancelled, id, (*same)->touch.location);  // a lost end: cancel it
 
     auto active = std::make_unique<ActiveTouch>();
     active->touch = Touch{id, location, location, location};
@@ -177,11 +191,24 @@ void EventDispatcher::followTouch(Phase phase, int id, Vec2 location) {
     endDispatch();
 }
 
-void EventDispatcher::touchMoved(int id, Vec2 location) { followTouch(Phase::Moved, id, location); }
-void EventDispatcher::touchEnded(int id, Vec2 location) { followTouch(Phase::Ended, id, location); }
-void EventDispatcher::touchCancelled(int id, Vec2 location) { followTouch(Phase::Cancelled, id, location); }
+void EventDispatcher::touchMoved(int id, Vec2 location) {
+    tellObserver(InputEvent::Kind::TouchMoved, id, location);
+    followTouch(Phase::Moved, id, location);
+}
+void EventDispatcher::touchEnded(int id, Vec2 location) {
+    tellObserver(InputEvent::Kind::TouchEnded, id, location);
+    followTouch(Phase::Ended, id, location);
+}
+void EventDispatcher::touchCancelled(int id, Vec2 location) {
+    tellObserver(InputEvent::Kind::TouchCancelled, id, location);
+    followTouch(Phase::Cancelled, id, location);
+}
 
 void EventDispatcher::keyReleased(KeyCode key) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::KeyReleased;
+    e.key = key;
+    notifyInput(e);
     ++dispatching_;
     // Every key listener in the running scene hears the key, the node drawn last first.
     std::vector<KeyListener*> order = inAskingOrder(keyListeners_, placesInRunningScene(), false);

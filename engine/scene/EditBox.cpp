@@ -123,6 +123,7 @@ void EditBox::endEditing() {
 }
 
 bool EditBox::insertText(const std::string& utf8) {
+    tellInputObserver(InputEvent::Kind::TextInserted, utf8);
     bool changed = false;
     bool pressedReturn = false;
     size_t length = utf8Length(text_);
@@ -151,6 +152,7 @@ bool EditBox::insertText(const std::string& utf8) {
 }
 
 bool EditBox::deleteBackward() {
+    tellInputObserver(InputEvent::Kind::TextErased, "");
     if (text_.empty()) return false;
     // Back over continuation bytes to the start of the last code point.
     size_t cut = text_.size() - 1;
@@ -159,6 +161,14 @@ bool EditBox::deleteBackward() {
     refresh();
     if (delegate_) delegate_->editBoxTextChanged(this, text_);
     return true;
+}
+
+void EditBox::tellInputObserver(InputEvent::Kind kind, const std::string& text) const {
+    InputEvent e;
+    e.kind = kind;
+    e.text = text;
+    e.secret = password_;
+    notifyInput(e);
 }
 
 void EditBox::pressReturn() {

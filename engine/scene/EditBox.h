@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/runtime/InputObserver.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 
@@ -89,6 +90,7 @@ public:
 private:
     EditBox() = default;
     void refresh();
+    void tellInputObserver(InputEvent::Kind kind, const std::string& text) const;
     std::string text_;
     std::string placeholder_;
     std::string shown_;

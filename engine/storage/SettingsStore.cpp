@@ -186,6 +186,10 @@ bool SettingsStore::flush() {
     return true;
 }
 
+void SettingsStore::visit(const std::function<void(const std::string& key, const Value& value)>& visitor) const {
+    for (const auto& [key, value] : values_) visitor(key, value);
+}
+
 void SettingsStore::setWriteListener(std::function<void(const std::string& key, const Value& value)> listener) {
     listener_ = std::move(listener);
 }

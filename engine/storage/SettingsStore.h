@@ -36,6 +36,8 @@ public:
     bool getBool(const std::string& key, bool def = false) const;
     std::string getString(const std::string& key, const std::string& def = "") const;
     bool has(const std::string& key) const;
+    // Every stored value, in key order (the desktop session recorder's snapshot at launch).
+    void visit(const std::function<void(const std::string& key, const Value& value)>& visitor) const;
 
     void setInt(const std::string& key, int value);
     void setFloat(const std::string& key, float value);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "engine/base/Log.h"
+#include "host/HostTraffic.h"
 #include "host/JniText.h"
 #include "state/gameData.h"
 
@@ -176,9 +177,17 @@ bool javaInvoke::getStaticMethodInfo(HostMethodInfo& info, const char* methodNam
     return true;
 }
 
-int javaInvoke::isAppOpenAdEnabled() { return callInt("isAppOpenAdEnabled"); }
+int javaInvoke::isAppOpenAdEnabled() {
+    int answer = callInt("isAppOpenAdEnabled");
+    noteHostAnswer("isAppOpenAdEnabled", HostValue::ofInt(answer));
+    return answer;
+}
 
-int javaInvoke::isAppOpenAd() { return callInt("isAppOpenAd"); }
+int javaInvoke::isAppOpenAd() {
+    int answer = callInt("isAppOpenAd");
+    noteHostAnswer("isAppOpenAd", HostValue::ofInt(answer));
+    return answer;
+}
 
 void javaInvoke::showAd(int kind) {
     HostCall call("showFSAds", "(I)V");
@@ -201,7 +210,11 @@ void javaInvoke::showAds(int kind) {
     call.returnedNormally();
 }
 
-std::string javaInvoke::QueryConsent() { return callString("QueryConsent"); }
+std::string javaInvoke::QueryConsent() {
+    std::string answer = callString("QueryConsent");
+    noteHostAnswer("QueryConsent", HostValue::ofText(answer));
+    return answer;
+}
 
 void javaInvoke::ShowConsent() { callVoid("ShowConsent", "()V"); }
 
@@ -218,9 +231,17 @@ void javaInvoke::SpeakOut(const char* text) {
     call.returnedNormally();
 }
 
-std::string javaInvoke::getFileDir() { return callString("getFileDir"); }
+std::string javaInvoke::getFileDir() {
+    std::string answer = callString("getFileDir");
+    noteHostAnswer("getFileDir", HostValue::ofText(answer));
+    return answer;
+}
 
-std::string javaInvoke::getAlbumStorageDir() { return callString("getAlbumStorageDir"); }
+std::string javaInvoke::getAlbumStorageDir() {
+    std::string answer = callString("getAlbumStorageDir");
+    noteHostAnswer("getAlbumStorageDir", HostValue::ofText(answer));
+    return answer;
+}
 
 void javaInvoke::showFileSharing(const char* title, const char* packageId, const char* filePath, int market) {
     HostCall call("showFileSharing", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V");
@@ -245,11 +266,15 @@ void javaInvoke::scheduledNotification1(int hours, int minutes) {
 }
 
 std::string javaInvoke::Encrypt(const char* text, const char* modulus, const char* exponent) {
-    return callCipher("Encrypt", text, modulus, exponent);
+    std::string answer = callCipher("Encrypt", text, modulus, exponent);
+    noteHostAnswer("Encrypt", HostValue::ofText(answer), text ? text : "");
+    return answer;
 }
 
 std::string javaInvoke::Decrypt(const char* text, const char* modulus, const char* exponent) {
-    return callCipher("Decrypt", text, modulus, exponent);
+    std::string answer = callCipher("Decrypt", text, modulus, exponent);
+    noteHostAnswer("Decrypt", HostValue::ofText(answer), text ? text : "");
+    return answer;
 }
 
 void javaInvoke::executeHTTPRequest(const char* command, const char* path, const char* body) {

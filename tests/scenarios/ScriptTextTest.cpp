@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ScriptParser.h"
+#include "TraceCompare.h"
 #include "ValueFormat.h"
 
 namespace {
@@ -68,6 +69,8 @@ TEST(ScriptParser, CommandsAndTheirArguments) {
     EXPECT_EQ(c.y, 400.5);
     EXPECT_EQ(parseOne("down 1 2").op, Op::Down);
     EXPECT_EQ(parseOne("up 1 2").op, Op::Up);
+    EXPECT_EQ(parseOne("move 3.5 4").op, Op::Move);
+    EXPECT_EQ(parseOne("cancel 3 4").y, 4);
     EXPECT_EQ(parseOne("key back").op, Op::KeyBack);
     EXPECT_EQ(parseOne("type  hello world ").args.at(0).text, "hello world");
     EXPECT_EQ(parseOne("type \"a\\tb\"").args.at(0).text, "a\tb");
@@ -235,6 +238,40 @@ TEST(ValueFormat, JsonStringsEscapeQuotesBackslashesAndControls) {
     EXPECT_EQ(qvscript::jsonString(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001F\x7f\"");
     EXPECT_EQ(qvscript::jsonString("\xc3\xa9"), "\"\xc3\xa9\"");
     EXPECT_EQ(qvscript::oneLine("a\nb\rc\td"), "a\\nb\\rc\td");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TraceCompare, ReportsTheFirstDifferenceWithContext) {
+    using qvscript::compareTraces;
+    const std::vector<std::string> base{"scene GameScene", "store bet 1", "store bet 2", "post spindone \"0\"", "x"};
+    EXPECT_TRUE(compareTraces(base, base).same);
+    EXPECT_EQ(compareTraces(base, base).report, "traces agree: 5 lines\n");
+
+    struct Case {
+        std::vector<std::string> actual;
+        size_t line;
+    };
+    const Case cases[] = {
+        {{"scene GameScene", "store bet 1", "store bet 5", "post spindone \"0\"", "x"}, 3},  // a changed line
+        {{"scene GameScene", "store bet 1"}, 3},                                             // a shorter run
+        {{"scene GameScene", "store bet 1", "store bet 2", "post spindone \"0\"", "x", "y"}, 6},  // a longer one
+        {{}, 1},
+    };
+    for (const Case& c : cases) {
+        qvscript::TraceDifference d = compareTraces(base, c.actual, 1);
+        EXPECT_FALSE(d.same);
+        EXPECT_EQ(d.line, c.line);
+        EXPECT_NE(d.report.find("traces differ at line " + std::to_string(c.line)), std::string::npos) << d.report;
+    }
+    // One line of context before the difference, from both sides; the missing end is named.
+    qvscript::TraceDifference d = compareTraces(base, cases[1].actual, 1);
+    EXPECT_EQ(d.report,
+              "traces differ at line 3\n"
+              "expected:\n  2: store bet 1\n> 3: store bet 2\n"
+              "this run:\n  2: store bet 1\n> 3: (end of trace)\n");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kMaxStep = 0.1;       // seconds: the longest single frame step
 constexpr int kBackgroundWaitMs = 100;  // event wait while the frame loop is stopped
+constexpr float kFixedStep = 1.0f / 60.0f;  // the scripted runner's step, to the bit
 }  // namespace
 
 LoopStats runFrameLoop(SdlBackend& backend, SdlInput& input, ApplicationDelegate* app, const LoopOptions& options) {
@@ -46,9 +47,11 @@ LoopStats runFrameLoop(SdlBackend& backend, SdlInput& input, ApplicationDelegate
             captureRequested = true;
             captureScreen([&stats](bool ok, const std::string&) { stats.captured = ok; }, options.captureFile);
         }
-        director.stepFrame(float(dt));
+        director.stepFrame(options.fixedStep ? kFixedStep : float(dt));
         ++stats.frames;
+        if (options.afterFrame) options.afterFrame();
         if (quitting) break;
+        if (options.unpaced) continue;
 
         const auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(director.frameInterval()));

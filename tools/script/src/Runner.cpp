@@ -96,6 +96,8 @@ void Runner::touch(Op op, double x, double y) {
     eng::Vec2 p(static_cast<float>(x), director.designSize().height - static_cast<float>(y));
     eng::EventDispatcher& input = director.eventDispatcher();
     if (op == Op::Tap || op == Op::Down) input.touchBegan(kTouchId, p);
+    if (op == Op::Move) input.touchMoved(kTouchId, p);
+    if (op == Op::Cancel) input.touchCancelled(kTouchId, p);
     if (op == Op::Tap || op == Op::Up) input.touchEnded(kTouchId, p);
 }
 
@@ -165,6 +167,8 @@ bool Runner::execute(const Command& cmd, std::string& error) {
         case Op::Tap:
         case Op::Down:
         case Op::Up:
+        case Op::Move:
+        case Op::Cancel:
             touch(cmd.op, cmd.x, cmd.y);
             return true;
         case Op::KeyBack:

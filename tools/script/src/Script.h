@@ -10,7 +10,7 @@
 namespace qvscript {
 
 enum class Op {
-    Settings, Time, Random, Host, NoHost, Throw, NoJvm, Launch, Advance, Tap, Down, Up, KeyBack, Type,
+    Settings, Time, Random, Host, NoHost, Throw, NoJvm, Launch, Advance, Tap, Down, Up, Move, Cancel, KeyBack, Type,
     Background, Foreground, Answer, Call, PrintState, PrintLabels, PrintNodes,
 };
 
@@ -27,7 +27,7 @@ struct Command {
     std::vector<Arg> args;              // host answers, nohost / throw methods, call arguments, answer data, typed text
     eng::SettingsStore::Value value;    // settings
     int64_t number = 0;                 // time: seconds; advance: frames of 1/60 s
-    double x = 0, y = 0;                // tap / down / up: design point, top-left origin
+    double x = 0, y = 0;                // tap / down / up / move / cancel: design point, top-left origin
     std::vector<uint32_t> randoms;      // random, with V*N expanded
 };
 

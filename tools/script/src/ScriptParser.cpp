@@ -274,6 +274,8 @@ constexpr CommandSpec kCommands[] = {
     {"tap", Op::Tap, parsePoint},
     {"down", Op::Down, parsePoint},
     {"up", Op::Up, parsePoint},
+    {"move", Op::Move, parsePoint},
+    {"cancel", Op::Cancel, parsePoint},
     {"key", Op::KeyBack, parseKey},
     {"type", Op::Type, parseType},
     {"background", Op::Background, noArgs},

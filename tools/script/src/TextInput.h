@@ -6,7 +6,8 @@
 
 namespace qvscript {
 
-// True when a focused edit box took the text; with no box focused the text goes nowhere.
+// True when a focused edit box took the text; with no box focused the text goes nowhere. A
+// backspace character ("\b") erases the last character, a line break presses Return.
 bool typeText(const std::string& text);
 
 }  // namespace qvscript

@@ -1,10 +1,13 @@
-// quenvar-script [--data DIR] [--assets DIR] [--stack-kib N] [--check-jni] SCRIPT|-
+// quenvar-script [--data DIR] [--assets DIR] [--stack-kib N] [--check-jni] [--compare TRACE] SCRIPT|-
 // quenvar-script [--assets DIR] --bench-launch N
 // Runs the game core headless from a script and prints its trace (see tools/script/README.md);
 // or measures launch to first frame.
+// With --compare, the trace is not printed but compared with the file TRACE: the first differing
+// line is reported with a few lines of context, and the exit code is 3 when they differ.
 // Exit codes: 0 the script ran to its end; 1 a malformed or failing script line (reported on
-// stderr as `error LINE TEXT`); 2 a usage or set-up problem.
+// stderr as `error LINE TEXT`); 2 a usage or set-up problem; 3 the traces differ.
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "LaunchBench.h"
 #include "Runner.h"
 #include "ScriptParser.h"
+#include "TraceCompare.h"
 
 namespace {
 
@@ -29,11 +33,12 @@ struct Invocation {
     std::vector<qvscript::Command> commands;
     int benchIterations = -1;  // >= 0: benchmark instead of a script
     size_t stackKib = 16384;   // the stack of the thread that runs the game
+    std::string compareWith;   // a trace file to compare the run's trace with
     int exitCode = 0;
 };
 
 [[noreturn]] void usage(const char* message) {
-    std::fprintf(stderr, "quenvar-script: %s\nusage: quenvar-script [--data DIR] [--assets DIR] [--stack-kib N] [--check-jni] SCRIPT|-\n"
+    std::fprintf(stderr, "quenvar-script: %s\nusage: quenvar-script [--data DIR] [--assets DIR] [--stack-kib N] [--check-jni] [--compare TRACE] SCRIPT|-\n"
                  "       quenvar-script [--assets DIR] --bench-launch N\n",
                  message);
     std::exit(2);
@@ -108,6 +113,9 @@ int main(int argc, char** argv) {
             long n = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || n < 256 || n > 1048576) usage("bad size after --stack-kib (256 to 1048576 KiB)");
             inv.stackKib = static_cast<size_t>(n);
+        } else if (a == "--compare") {
+            if (i + 1 >= argc) usage("missing trace file after --compare");
+            inv.compareWith = argv[++i];
         } else if (a == "--check-jni") {
             inv.options.checkJni = true;
         } else if (a.size() > 1 && a[0] == '-' && a != "-") {
@@ -132,6 +140,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Comparing: the trace goes to a temporary file instead of standard output.
+    std::string expectedTrace;
+    std::FILE* captured = nullptr;
+    int realStdout = -1;
+    if (!inv.compareWith.empty()) {
+        if (inv.benchIterations >= 0) usage("--compare takes a script, not --bench-launch");
+        if (!readAll(inv.compareWith, expectedTrace)) usage(("cannot read " + inv.compareWith).c_str());
+        captured = std::tmpfile();
+        realStdout = dup(STDOUT_FILENO);
+        if (captured == nullptr || realStdout < 0 || dup2(fileno(captured), STDOUT_FILENO) < 0)
+            usage("cannot capture the trace");
+    }
+
     // The script runs on a thread of its own, with the stack asked for: the JVM does not like
     // to live on the process's primordial thread, whose stack it cannot guard.
     pthread_attr_t attr;
@@ -143,6 +164,17 @@ int main(int argc, char** argv) {
     pthread_attr_destroy(&attr);
     std::fflush(stdout);
     std::fflush(stderr);
+    if (captured != nullptr) {
+        dup2(realStdout, STDOUT_FILENO);
+        std::string actual;
+        std::rewind(captured);
+        for (int c; (c = std::fgetc(captured)) != EOF;) actual.push_back(static_cast<char>(c));
+        qvscript::TraceDifference d =
+            qvscript::compareTraces(qvscript::splitLines(expectedTrace), qvscript::splitLines(actual));
+        std::fputs(d.report.c_str(), stdout);
+        std::fflush(stdout);
+        if (inv.exitCode == 0 && !d.same) inv.exitCode = 3;
+    }
     // No static destructors, no JVM shut-down: nothing may add to the trace after the script.
     std::_Exit(inv.exitCode);
 }

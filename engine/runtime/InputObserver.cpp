@@ -1,0 +1,19 @@
+// The single input observer (see the header).
+#include "engine/runtime/InputObserver.h"
+
+namespace eng {
+
+namespace {
+InputObserver& current() {
+    static InputObserver observer;
+    return observer;
+}
+}  // namespace
+
+void setInputObserver(InputObserver observer) { current() = std::move(observer); }
+
+void notifyInput(const InputEvent& event) {
+    if (const InputObserver& observer = current()) observer(event);
+}
+
+}  // namespace eng
