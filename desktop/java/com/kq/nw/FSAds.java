@@ -172,7 +172,7 @@ public final class FSAds {
 
     private static synchronized HttpTransport transport() {
         if (transport == null) {
-            transport = new HttpTransport(() -> config().server(), PENDING);
+            transport = new HttpTransport(FSAds::config, PENDING);
         }
         return transport;
     }

@@ -1,6 +1,7 @@
-// The desktop host's settings: desktop.properties (server address, app-open ad, consent code) and
-// the two key strings from the environment or keys.env, both under the user's config folder.
-// The environment wins over the files; nothing here has a built-in key.
+// The desktop host's settings: desktop.properties (server address, the server's certificate,
+// whether plain HTTP to a remote server is wanted, app-open ad, consent code) and the two key
+// strings from the environment or keys.env, both under the user's config folder. The environment
+// wins over the files; nothing here has a built-in key.
 package com.kq.nw;
 
 import java.io.IOException;
@@ -56,6 +57,27 @@ final class HostConfig {
         }
         s = s == null ? DEFAULT_SERVER : s;
         return s.endsWith("/") ? s.substring(0, s.length() - 1) : s;
+    }
+
+    /** The certificate file to trust for https:// (QUENVAR_SERVER_CERT, serverCert); "" for the system's. */
+    synchronized String serverCert() {
+        String s = nonEmpty(env.get("QUENVAR_SERVER_CERT"));
+        if (s == null) {
+            s = nonEmpty(settings.getProperty("serverCert"));
+        }
+        return s == null ? "" : s;
+    }
+
+    /**
+     * Whether plain http:// is wanted for a server that is not on this machine (QUENVAR_ALLOW_PLAIN_HTTP,
+     * allowPlainHttp): the player id and every answer would travel in the clear, so it must be asked for.
+     */
+    synchronized boolean allowPlainHttp() {
+        String v = nonEmpty(env.get("QUENVAR_ALLOW_PLAIN_HTTP"));
+        if (v == null) {
+            v = settings.getProperty("allowPlainHttp", "false").trim();
+        }
+        return v.equalsIgnoreCase("true") || v.equals("1");
     }
 
     synchronized boolean appOpenAd() {
