@@ -24,6 +24,10 @@ void saveEverything() {
 }  // namespace
 
 GameApp::~GameApp() {
+    // The app ends (the window closed): a spin whose reels were turning, and an award still
+    // in its popup, are paid now. Going to the background does not do this, since the player
+    // may come back and collect.
+    if (gameData::mydata != nullptr) gameData::mydata->settleAwards();
     saveEverything();
     eng::AudioEngine::shared().end();
 }

@@ -117,6 +117,7 @@ void ExitLayer::collectCallback(eng::Ref* /*sender*/) {
     eng::RefPtr<ExitLayer> keep(this);
     gameData* data = gameData::getData();
     data->score += coins;
+    data->awards.paid(coins);  // credited and no longer owed, in one save
     data->save();
     if (parentScreen != nullptr) {
         parentScreen->popupOpen = false;
@@ -202,12 +203,14 @@ void ExitLayer::cardClicked(eng::Ref* sender) {
     button->normalImage()->setPicture(drawnCard->image->str());
     button->selectedImage()->setPicture(drawnCard->image->str());
 
+    const bool won = drawnCard->value > dealerValue;
     data->score -= kGambleStake;
+    // A won prize is owed until collected, saved with the stake.
+    if (won) data->awards.owe(kGamblePrize);
     data->save();
     if (GameScene* screen = gameScreen(parentScreen)) screen->scoreupdateCallback(zeroText());
 
     if (eng::Node* old = childByTag(kResultTag)) old->removeFromParent();
-    const bool won = drawnCard->value > dealerValue;
     if (won) gameSound::playEffect("notify");
     addBMLabel(x, y, won ? "You Win!" : "Could not win!", unitSize(0.8f))->setTag(kResultTag);
     javaInvoke::SpeakOut(won ? "You win" : "Try again");
@@ -221,7 +224,10 @@ void ExitLayer::gambleCollect(eng::Ref* /*sender*/) {
     if (collectButton == nullptr || !collectButton->isEnabled()) return;  // one prize per win
     gameData* data = gameData::getData();
     data->score += kGamblePrize;
+    data->awards.paid(kGamblePrize);
     data->save();
+    // The coin label shows the new balance in the same frame.
+    if (GameScene* screen = gameScreen(parentScreen)) screen->scoreupdateCallback(zeroText());
     collectButton->setEnabled(false);
     showMessageBubble(static_cast<float>(screenWidth / 2), static_cast<float>(screenHeight / 2), "Coins added!",
                       unitSize(1.0f), 100);
@@ -242,6 +248,8 @@ void ExitLayer::gambleDouble(eng::Ref* /*sender*/) {
         return;
     }
     eng::RefPtr<ExitLayer> keep(this);
+    // A prize won after the ad and not collected is paid as the gamble closes: won is won.
+    if (collectButton->isEnabled()) gambleCollect(collectButton);
     if (parentScreen != nullptr) {
         parentScreen->popupOpen = false;
         if (GameScene* screen = gameScreen(parentScreen)) screen->scoreupdateCallback(zeroText());

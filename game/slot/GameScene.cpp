@@ -171,7 +171,23 @@ bool GameScene::init() {
     }
     setTouchEnabled(true);
     claimBonus(true);
+    resumeSavedAwards();
     return true;
+}
+
+void GameScene::resumeSavedAwards() {
+    if (gameState->creditedAtLaunch > 0) {
+        const std::string message = format("%.0f Coins Credited", gameState->creditedAtLaunch);
+        showMessageBubble(kW / 2, kH / 2 + 80, message.c_str(), labelSize(0.8), 100);
+        gameState->creditedAtLaunch = 0;
+    }
+    // Free spins left when the game last ended are played again from the start of this one.
+    if (gameState->awards.freeSpins.empty()) return;
+    freeSpinPlan.clear();
+    for (const slotmath::ScatterAward& award : gameState->awards.freeSpins) freeSpinPlan.add(award);
+    freeSpinsLeft = freeSpinPlan.spinsLeft();
+    syncFreeSpinRecords();
+    startFreeSpins();
 }
 
 void GameScene::buildLayout() {
@@ -412,6 +428,15 @@ bool GameScene::spinReels() {
         if (i < stops.size()) stops[i] = view->arrivalStop();
     }
     spinInFlight = outcomeFor(stops, spinBet, spinMultiplier);
+    // The spin's result goes into the store with its stake (this frame's flush): a game
+    // ended before the reels stop still pays it.
+    AwardLedger::SpinInFlight record;
+    record.win = spinInFlight.win;
+    record.experience = static_cast<int>(experienceFor(spinInFlight.win));
+    if (spinInFlight.awarded) record.award = spinInFlight.result.award;
+    gameState->awards.spin = record;
+    gameState->awards.freeSpins = {freeSpinPlan.awards().begin(), freeSpinPlan.awards().end()};
+    gameState->awards.save(store());
     return true;
 }
 
@@ -502,6 +527,8 @@ void GameScene::determinWin() {
     const SpinOutcome outcome = spinInFlight;
     spinInFlight = SpinOutcome{};
     const slotmath::SpinResult& result = outcome.result;
+    // From here the evaluation itself keeps the win: credited, or owed by its popup.
+    gameState->awards.spin.reset();
 
     int c = 0;
     for (int i = 0; i < kLineCount && static_cast<size_t>(i) < betLines->count(); ++i) {
@@ -531,14 +558,17 @@ void GameScene::determinWin() {
         multiplier = freeSpinPlan.add(result.award);
         freeSpinsLeft = freeSpinPlan.spinsLeft();
         syncFreeSpinRecords();
+        gameState->awards.freeSpins = {freeSpinPlan.awards().begin(), freeSpinPlan.awards().end()};
         gameSound::playEffect("sound2");
         // With a Big Win on the same spin this popup announces the spins only; the Big Win
-        // popup carries the coins, so they are credited once.
+        // popup carries the coins, so they are credited once. Owed until collected.
+        gameState->awards.owe(credit.freeSpinPopupCoins);
         openAwardPopup(4, credit.freeSpinPopupCoins, result.award.spins, multiplier);
         speak("Free Spins Win");
     }
     if (bigWin) {
         gameSound::playEffect("sound3");
+        gameState->awards.owe(credit.bigWinPopupCoins);
         openAwardPopup(2, credit.bigWinPopupCoins, 0, 0);
         speak("Big Win");
     } else if (credit.creditNow != 0) {
@@ -551,6 +581,9 @@ void GameScene::determinWin() {
 
     gameState->levelprog = static_cast<int>(gameState->levelprog + experienceFor(c));
     updateProgress();
+    // The evaluation's experience and what it owes are written with its win.
+    store().setInt("levelprog", gameState->levelprog);
+    gameState->awards.save(store());
 
     if (c > 0) lineAnimationOn = true;
 
@@ -604,8 +637,10 @@ void GameScene::updateProgress() {
     const double p = std::min(gameState->levelprog / static_cast<double>(kLevelPoints) * 100.0, 100.0);
     percentLabel->setString(format("%.1f%s", p, "%"));
     if (p >= 100) {
-        ++gameState->level;
+        if (gameState->level < gameData::kMaxLevel) ++gameState->level;
         gameState->levelprog = 0;
+        // Level, progress and the award owed until it is collected reach the store together.
+        gameState->awards.owe(kLevelUpAward);
         gameState->save();
         gameSound::playEffect("sound2");
         openAwardPopup(1, kLevelUpAward, 0, 0);
@@ -794,6 +829,8 @@ void GameScene::button_back(eng::Ref* /*sender*/) {
     if (popupOpen) return;
     gameSound::playEffect("button");
     removeCallback();
+    // Leaving while the reels turn: the spin's result is already known, so it is paid now.
+    gameState->settleAwards();
     gameState->save();
     eng::Director::shared().end();
 }

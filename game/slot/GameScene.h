@@ -198,6 +198,7 @@ private:
     void buildReels();
     void buildBetLines();
     void endAutoSpin();                // the auto-spin-over step
+    void resumeSavedAwards();          // free spins and coins the last game left pending
     void syncFreeSpinRecords();        // mirrors freeSpinPlan into freeSpinQueue
     void writeSpinCounters();          // "levelprog", "games", "score" to the store
     // The outcome of reels showing `stops`, staked at `bet` with `spinMultiplier`.

@@ -111,6 +111,8 @@ void gameData::load() {
     referralbonus = store.getInt("referralbonus", 0);
     perReferralBonus = store.getInt("perReferralBonus", 5);
     checkLoadedNumbers();
+    awards.load(store);
+    creditedAtLaunch = settleAwards();
 
     gameSound::bMusic = music;
     gameSound::bSound = sound;
@@ -194,6 +196,32 @@ void gameData::save() {
     store.setString("country", country);
     store.setString("pname", pname);
     store.setInt("referralbonus", referralbonus);
+    awards.save(store);
+}
+
+double gameData::settleAwards() {
+    if (!awards.spin && awards.owed <= 0) return 0;
+    if (awards.spin) {
+        const AwardLedger::SpinInFlight spin = *awards.spin;
+        awards.spin.reset();
+        awards.owe(spin.win);
+        if (spin.award.awarded() && awards.freeSpins.size() < static_cast<size_t>(AwardLedger::kMaxQueuedAwards)) {
+            awards.freeSpins.push_back(spin.award);
+        }
+        levelprog += spin.experience;
+        if (levelprog >= kLevelPoints) {
+            // The level-up the evaluation would have opened, with its award.
+            if (level < kMaxLevel) ++level;
+            levelprog = 0;
+            awards.owe(kLevelUpAward);
+        }
+    }
+    const double credited = awards.owed;
+    score = std::fmin(score + credited, kMaxScore);
+    awards.owed = 0;
+    eng::log("credited %.0f coins won before the game ended", credited);
+    save();
+    return credited;
 }
 
 // The answers themselves are handled by the score and account clients; the state only reads

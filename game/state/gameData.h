@@ -8,6 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/storage/SettingsStore.h"
+#include "state/AwardLedger.h"
 
 class gameData : public eng::Ref {
 public:
@@ -49,6 +50,12 @@ public:
     bool inForeground = false;
     bool appOpenAdEnabled = false;
 
+    // Won and not yet collected (kept in the store beside the fields above, not printed with
+    // them). `creditedAtLaunch`: coins the last load credited because the app had ended
+    // before the player collected them (the game screen says so once).
+    AwardLedger awards;
+    double creditedAtLaunch = 0;
+
     // --- Fixed configuration ---
     static const std::string packageID;  // "com.kq.dorvel"
     static const std::string gameName;   // "quenvar"
@@ -59,6 +66,7 @@ public:
     static constexpr int kMinBet = 1;
     static constexpr int kMaxBet = 5;
     static constexpr int kLevelPoints = 2500;      // levelprog 0 to this
+    static constexpr int kLevelUpAward = 10000;    // coins a full level bar pays
     static constexpr int kMaxLevel = 1000000;      // far beyond any play, far below overflow
     static constexpr int kMaxGames = 1000000000;   // spins are counted up to this, then held
     static constexpr double kMaxScore = 9007199254740992.0;  // 2^53: whole coins stay exact
@@ -77,6 +85,12 @@ public:
 
     // Drops the record (tests and the runner between runs; the game itself never does).
     static void destroyForTests();
+
+    // Pays out what an ended game left pending: the spin whose reels were turning is
+    // evaluated into the state (its win, its experience and a level-up it brings, its free
+    // spins), then every owed coin is credited. Free spins stay queued to be played. Saves
+    // when anything changed; returns the coins credited.
+    double settleAwards();
 
     // Counts one spin (held at kMaxGames).
     void countSpin() {

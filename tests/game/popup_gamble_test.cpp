@@ -169,7 +169,7 @@ TEST_F(Gamble, ContinueShowsTheAdFirstThenCloses) {
         {"win not collected: continue pays", {PickWin, Continue, Continue}, 11000, 11000},
         {"win collected, then the ad pays nothing", {PickWin, Collect, Continue, Continue}, 11000, 11000},
         {"win after the ad, collected", {Continue, PickWin, Collect, Continue}, 5000, 11000},
-        {"win after the ad, not collected: lost", {Continue, PickWin, Continue}, 5000, 3000},
+        {"win after the ad, not collected: paid as it closes", {Continue, PickWin, Continue}, 5000, 11000},
     };
     for (const Case& c : cases) {
         openGamble(5000, 0);
