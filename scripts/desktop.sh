@@ -15,7 +15,7 @@ cd "$QUENVAR_ROOT"
 build="$(cd "${QUENVAR_BUILD_DIR:-build}" 2>/dev/null && pwd || true)"
 if [ -z "$build" ] || [ ! -f "$build/quenvar-desktop.jar" ] || [ ! -f "$build/libquenvar-desktop.so" ]; then
   build="$QUENVAR_ROOT/${QUENVAR_BUILD_DIR:-build}"
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  quenvar_configure "$build"
   cmake --build "$build" -j "$QUENVAR_JOBS" --target quenvar_desktop
 fi
 

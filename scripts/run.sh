@@ -6,7 +6,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh run
 source scripts/env.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+quenvar_configure build
 cmake --build build -j "$QUENVAR_JOBS"
 
 if [ -x scripts/desktop.sh ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -29,7 +29,7 @@ fi
 
 exe="${QUENVAR_SERVER_EXE:-$QUENVAR_ROOT/build/quenvar-server}"
 if [ ! -x "$exe" ]; then
-  cmake -S "$QUENVAR_ROOT" -B "$QUENVAR_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  quenvar_configure "$QUENVAR_ROOT/build"
   cmake --build "$QUENVAR_ROOT/build" -j "$QUENVAR_JOBS" --target quenvar-server
 fi
 exec "$exe" --config "$keys" "$@"

@@ -6,6 +6,7 @@
 #          Xvfb, whose plain java launcher cannot load sanitizer-built libraries
 #   tsan   clang++ build with ThreadSanitizer of the tests labelled "threads" (server worker
 #          pool and storage, Monte Carlo, picture decoder, host threads calling into the core)
+#   arm64  scripts/test-arm64.sh: the headless core cross-built for aarch64, its tests under qemu
 #   fuzz   the libFuzzer harnesses of fuzz/ (clang, both sanitizers): their kept crashing
 #          inputs, then 20 s of fuzzing each, all cores at once (scripts/fuzz.sh for longer runs)
 # So the whole suite runs under both compilers.
@@ -14,13 +15,13 @@
 #   --tsan            only the ThreadSanitizer stage
 #   --stages LIST     only these stages, comma-separated (e.g. --stages clang,tsan)
 # Build folders: build/ (g++), build-clang/ (--compiler clang), build-asan-clang/,
-# build-tsan-clang/, build-fuzz/.
+# build-tsan-clang/, build-arm64/, build-fuzz/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh test
 source scripts/env.sh
 
-stages="gcc,clang,tsan,fuzz"
+stages="gcc,clang,tsan,arm64,fuzz"
 compiler=gcc
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -80,6 +81,11 @@ run_tsan() {
   stage_done "clang++ ThreadSanitizer build, the tests that use threads"
 }
 
+run_arm64() {
+  scripts/test-arm64.sh
+  stage_done "aarch64 cross build, its tests under qemu"
+}
+
 run_fuzz() {
   QUENVAR_FUZZ_JOBS="$jobs" scripts/fuzz.sh 20
   stage_done "fuzzing, 20 s each harness"
@@ -92,6 +98,7 @@ for stage in "${wanted[@]}"; do
     main-clang) run_main_clang ;;
     clang) run_clang ;;
     tsan) run_tsan ;;
+    arm64) run_arm64 ;;
     fuzz) run_fuzz ;;
     *) echo "test.sh: unknown stage $stage" >&2; exit 2 ;;
   esac
