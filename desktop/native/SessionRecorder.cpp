@@ -44,7 +44,8 @@ std::vector<std::string> secretMemberValues(const std::string& text) {
 std::string keyName(eng::KeyCode key) {
     switch (key) {
         case eng::KeyCode::Back: return "back";
-        default: return {};  // the game listens to Back only; edits are recorded as typed text
+        case eng::KeyCode::Space: return "space";
+        default: return {};  // Enter and Backspace reach edit boxes, recorded as typed text
     }
 }
 

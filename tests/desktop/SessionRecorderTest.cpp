@@ -72,6 +72,12 @@ TEST(SessionRecorder, FramesReplayInOrderWithTheirAnswersAndDrawsFirst) {
     r.recorder.input(touch(eng::InputEvent::Kind::TouchMoved, 1240.25f, 800 - 730));
     r.recorder.input(touch(eng::InputEvent::Kind::TouchEnded, 1240.25f, 800 - 730));
     r.recorder.hostCalled("ApiHTTPResponse", {HostValue::ofText("myrank"), HostValue::ofText(R"({"status":"success"})")});
+    eng::InputEvent space;
+    space.kind = eng::InputEvent::Kind::KeyReleased;
+    space.key = eng::KeyCode::Space;
+    r.recorder.input(space);
+    space.key = eng::KeyCode::Enter;  // reaches an edit box, recorded as its typed text
+    r.recorder.input(space);
     r.frame();
     for (int i = 0; i < 56; ++i) r.frame();
     EXPECT_EQ(r.recorder.now(), 1700000001);  // 61 frames
@@ -82,7 +88,7 @@ TEST(SessionRecorder, FramesReplayInOrderWithTheirAnswersAndDrawsFirst) {
     for (const auto& cmd : c) ops.push_back(cmd.op);
     const std::vector<Op> expected{Op::Settings, Op::Settings, Op::Time, Op::Host, Op::Random, Op::Launch,
                                    Op::Advance, Op::Host, Op::Random, Op::Down, Op::Advance, Op::Move, Op::Up,
-                                   Op::Answer, Op::Advance, Op::PrintState};
+                                   Op::Answer, Op::KeyBack, Op::Advance, Op::PrintState};
     ASSERT_EQ(ops, expected) << r.text;
     EXPECT_EQ(std::get<double>(c[0].value), 1500.5);
     EXPECT_EQ(std::get<int>(c[1].value), 2);
@@ -96,7 +102,8 @@ TEST(SessionRecorder, FramesReplayInOrderWithTheirAnswersAndDrawsFirst) {
     EXPECT_EQ(c[10].number, 1);                       // the touch's own frame
     EXPECT_EQ(c[11].x, 1240.25);
     EXPECT_EQ(c[13].args.at(1).text, R"({"status":"success"})");
-    EXPECT_EQ(c[14].number, 57);                      // its frame and the 56 after it
+    EXPECT_EQ(c[14].name, "space");
+    EXPECT_EQ(c[15].number, 57);                      // its frame and the 56 after it
 }
 
 TEST(SessionRecorder, BackgroundTimeAdvancesTheClockWithoutSteps) {

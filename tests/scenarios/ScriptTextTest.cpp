@@ -72,6 +72,7 @@ TEST(ScriptParser, CommandsAndTheirArguments) {
     EXPECT_EQ(parseOne("move 3.5 4").op, Op::Move);
     EXPECT_EQ(parseOne("cancel 3 4").y, 4);
     EXPECT_EQ(parseOne("key back").op, Op::KeyBack);
+    EXPECT_EQ(parseOne("key space").name, "space");
     EXPECT_EQ(parseOne("type  hello world ").args.at(0).text, "hello world");
     EXPECT_EQ(parseOne("type \"a\\tb\"").args.at(0).text, "a\tb");
     EXPECT_EQ(parseOne("print state").op, Op::PrintState);
@@ -135,7 +136,7 @@ TEST(ScriptParser, MalformedLines) {
         {"advance 1e9", "advance: advance is longer than 48 hours"},
         {"tap 10", "tap: missing y"},
         {"tap 10 x", "tap: y is not a number: x"},
-        {"key home", "key: unknown key home (only back)"},
+        {"key home", "key: unknown key home (back or space)"},
         {"settings level long 3", "settings: unknown settings type long (int, float, double, bool, string)"},
         {"settings level int 3.5", "settings: not an int: 3.5"},
         {"settings level int 99999999999", "settings: not an int: 99999999999"},

@@ -172,7 +172,8 @@ bool Runner::execute(const Command& cmd, std::string& error) {
             touch(cmd.op, cmd.x, cmd.y);
             return true;
         case Op::KeyBack:
-            eng::Director::shared().eventDispatcher().keyReleased(eng::KeyCode::Back);
+            eng::Director::shared().eventDispatcher().keyReleased(cmd.name == "space" ? eng::KeyCode::Space
+                                                                                      : eng::KeyCode::Back);
             return true;
         case Op::Type:
             typeText(cmd.args.front().text);  // with no focused edit box the text goes nowhere

@@ -208,8 +208,10 @@ bool parsePoint(LineReader& in) {
 bool parseKey(LineReader& in) {
     Word w;
     if (!in.word(w, "key name")) return false;
-    if (w.quoted || w.text != "back") return in.fail("unknown key " + w.text + " (only back)");
+    // The keys the game listens to: Back, and Space (the desktop's spin key).
+    if (w.quoted || (w.text != "back" && w.text != "space")) return in.fail("unknown key " + w.text + " (back or space)");
     in.cmd.op = Op::KeyBack;
+    in.cmd.name = w.text;
     return in.end();
 }
 
