@@ -51,6 +51,7 @@ void Director::setSceneListener(std::function<void(Scene*)> listener) { sceneLis
 
 void Director::request(Pending what, Scene* scene) {
     if (pending_ == Pending::End) return;  // ending wins over everything
+    if (pending_ != Pending::None && what != Pending::End) return;  // the frame's first change wins
     if (scene) scene->retain();
     if (pendingScene_) pendingScene_->release();
     pendingScene_ = scene;

@@ -31,11 +31,13 @@ public:
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
     void popScene();  // popping the last scene ends the director
-    // One change waits at a time: a later request replaces an earlier one of the same frame
-    // (a pending end() is never replaced).
+    // One change per frame: the first request waits, later ones of the same frame are ignored
+    // (a Back and a tap in one frame must not make two screens); end() wins over everything.
     // Ends the application at the start of the next frame: the scene stack is emptied.
     void end();
     Scene* runningScene() const { return running_; }
+    // A change (or the end) has been asked for and waits for the next frame.
+    bool hasPendingSceneChange() const { return pending_ != Pending::None; }
     size_t sceneCount() const { return stack_.size(); }
     bool hasEnded() const { return ended_; }
     // Told after every change of the running scene (null when the director has ended).

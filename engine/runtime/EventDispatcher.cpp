@@ -130,12 +130,18 @@ void tellObserver(InputEvent::Kind kind, int id, Vec2 location) {
     e.location = location;
     notifyInput(e);
 }
+
+// Once a scene change waits for the next frame the screen on show is leaving: input meant for it
+// would act twice (a second screen, a second request), so new touches and keys go nowhere and
+// a touch that ends now is cancelled instead. (The observer still hears what the player did.)
+bool sceneIsLeaving() { return Director::shared().hasPendingSceneChange(); }
 }  // namespace
 
 void EventDispatcher::touchBegan(int id, Vec2 location) {
     tellObserver(InputEvent::Kind::TouchBegan, id, location);
     auto same = std::find_if(active_.begin(), active_.end(), [&](const auto& a) { return a->touch.id == id; });
     if (same != active_.end()) followTouch(Phase::Cancelled, id, (*same)->touch.location);  // a lost end: cancel it
+    if (sceneIsLeaving()) return;
 
     auto active = std::make_unique<ActiveTouch>();
     active->touch = Touch{id, location, location, location};
@@ -197,7 +203,7 @@ void EventDispatcher::touchMoved(int id, Vec2 location) {
 }
 void EventDispatcher::touchEnded(int id, Vec2 location) {
     tellObserver(InputEvent::Kind::TouchEnded, id, location);
-    followTouch(Phase::Ended, id, location);
+    followTouch(sceneIsLeaving() ? Phase::Cancelled : Phase::Ended, id, location);
 }
 void EventDispatcher::touchCancelled(int id, Vec2 location) {
     tellObserver(InputEvent::Kind::TouchCancelled, id, location);
@@ -209,6 +215,7 @@ void EventDispatcher::keyReleased(KeyCode key) {
     e.kind = InputEvent::Kind::KeyReleased;
     e.key = key;
     notifyInput(e);
+    if (sceneIsLeaving()) return;
     ++dispatching_;
     // Every key listener in the running scene hears the key, the node drawn last first.
     std::vector<KeyListener*> order = inAskingOrder(keyListeners_, placesInRunningScene(), false);

@@ -19,7 +19,9 @@ public:
     void removeListenersFor(Node* node);
     // Listeners of nodes outside the running scene are skipped.
 
-    // Entry points for the backend / runner. Locations in engine coordinates.
+    // Entry points for the backend / runner. Locations in engine coordinates. While a scene
+    // change waits for the next frame, new touches and keys are dropped and an ending touch is
+    // delivered as cancelled.
     void touchBegan(int id, Vec2 location);
     void touchMoved(int id, Vec2 location);
     void touchEnded(int id, Vec2 location);

@@ -14,6 +14,7 @@ Layer::Layer() = default;
 Layer::~Layer() {
     EventDispatcher& dispatcher = Director::shared().eventDispatcher();
     if (touchListener_) dispatcher.removeTouchListener(touchListener_);
+    if (modalListener_) dispatcher.removeTouchListener(modalListener_);
     if (keyListener_) dispatcher.removeKeyListener(keyListener_);
 }
 
@@ -32,6 +33,11 @@ bool Layer::init() {
 
 void Layer::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
+    updateListeners();
+}
+
+void Layer::setModal(bool modal) {
+    modal_ = modal;
     updateListeners();
 }
 
@@ -65,6 +71,17 @@ void Layer::updateListeners() {
     } else if (!wantTouch && touchListener_) {
         dispatcher.removeTouchListener(touchListener_);
         touchListener_ = nullptr;
+    }
+    bool wantModal = running_ && modal_;
+    if (wantModal && !modalListener_) {
+        auto l = std::make_unique<TouchListener>();
+        l->node = this;
+        l->swallow = true;
+        l->onBegan = [](Touch&) { return true; };  // claimed and kept: nothing below sees it
+        modalListener_ = dispatcher.addTouchListener(std::move(l));
+    } else if (!wantModal && modalListener_) {
+        dispatcher.removeTouchListener(modalListener_);
+        modalListener_ = nullptr;
     }
     bool wantKeys = running_ && keyboardEnabled_;
     if (wantKeys && !keyListener_) {

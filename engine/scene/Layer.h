@@ -19,6 +19,10 @@ public:
     bool isTouchEnabled() const { return touchEnabled_; }
     void setKeyboardEnabled(bool enabled);
     bool isKeyboardEnabled() const { return keyboardEnabled_; }
+    // Modal: while the layer is shown, it takes every touch that none of its own nodes (drawn
+    // above it) claims, so nothing beneath it sees a touch, inside or outside its bounds.
+    void setModal(bool modal);
+    bool isModal() const { return modal_; }
 
     virtual void onTouchesBegan(const std::vector<Touch*>& touches) { (void)touches; }
     virtual void onTouchesMoved(const std::vector<Touch*>& touches) { (void)touches; }
@@ -39,7 +43,9 @@ private:
     void updateListeners();
     bool touchEnabled_ = false;
     bool keyboardEnabled_ = false;
+    bool modal_ = false;
     TouchListener* touchListener_ = nullptr;  // owned by the dispatcher while registered
+    TouchListener* modalListener_ = nullptr;  // likewise
     KeyListener* keyListener_ = nullptr;
 };
 

@@ -53,6 +53,9 @@ LoginDialog* LoginDialog::create() {
         return nullptr;
     }
     dialog->observing = false;
+    // A popup the player must answer or close: a tap outside it (on a tab of the leaderboard
+    // beneath) goes nowhere.
+    dialog->setModal(true);
     dialog->autorelease();
     return dialog;
 }

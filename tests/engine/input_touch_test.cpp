@@ -1,6 +1,6 @@
 // Touch and key routing: scene-graph order (drawn last, asked first), swallowing, skipped
-// invisible or off-scene nodes, multi-touch layers, menus pressing buttons, and listeners or
-// nodes removed in the middle of a dispatch.
+// invisible or off-scene nodes, multi-touch layers, menus pressing buttons, listeners or nodes
+// removed in the middle of a dispatch, modal layers, and input while a scene change waits.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -259,6 +259,70 @@ TEST_F(InputTouch, KeyReleasesReachEveryKeyboardLayerOfTheRunningSceneTopmostFir
     popup->removeFromParent();
     events().keyReleased(KeyCode::Other);
     EXPECT_EQ(journal, (std::vector<std::string>{"game key"}));
+}
+
+// A modal layer (a dialog) takes every touch that its own nodes leave: the menu under it and
+// the game layer beneath hear nothing, its own button still works, and hiding it lifts the block.
+TEST_F(InputTouch, AModalLayerTakesEveryTouchItsNodesDoNotClaim) {
+    JournalLayer* game = JournalLayer::make("game", &journal);
+    scene->addChild(game, 0);
+    game->setTouchEnabled(true);
+    int underPresses = 0, dialogPresses = 0;
+    button(scene, {100, 100}, &underPresses);
+    JournalLayer* dialog = JournalLayer::make("dialog", &journal);
+    scene->addChild(dialog, 2);
+    dialog->setContentSize({400, 400});
+    dialog->setPosition(500, 200);
+    button(dialog, {200, 200}, &dialogPresses);  // at (700, 400) on screen
+    dialog->setModal(true);
+
+    tap({100, 100});  // the button beneath the dialog, outside it
+    tap({10, 790});   // nothing there but the game layer
+    tap({600, 300});  // inside the dialog, off its button
+    EXPECT_EQ(underPresses, 0);
+    EXPECT_TRUE(journal.empty());
+    tap({700, 400});
+    EXPECT_EQ(dialogPresses, 1);
+
+    dialog->setVisible(false);  // closed: the screen beneath works again
+    tap({100, 100});
+    EXPECT_EQ(underPresses, 1);
+    dialog->setVisible(true);
+    dialog->setModal(false);
+    tap({10, 790});
+    EXPECT_EQ(journal, (std::vector<std::string>{"game began 0", "game ended 0"}));
+}
+
+// Once a scene change has been asked for, the screen is leaving: the rest of that frame's input
+// goes nowhere (a tap does not press, a key is not heard, a held touch ends as cancelled), and
+// input works again in the next frame. Of two changes asked for in one frame the first wins.
+TEST_F(InputTouch, InputWaitsOutAPendingSceneChange) {
+    JournalLayer* game = JournalLayer::make("game", &journal);
+    scene->addChild(game, 0);
+    game->setKeyboardEnabled(true);
+    int presses = 0;
+    ImageButton* b = button(scene, {100, 100}, &presses);
+    RefPtr<Scene> next(Scene::create()), other(Scene::create());
+
+    events().touchBegan(1, {100, 100});  // held on the button
+    Director::shared().replaceScene(next.get());
+    Director::shared().pushScene(other.get());  // the frame's second change: ignored
+    tap({100, 100});
+    events().keyReleased(KeyCode::Back);
+    events().touchEnded(1, {100, 100});
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_FALSE(b->isSelected());  // the held touch was cancelled
+    step.frames(1);
+    EXPECT_EQ(Director::shared().runningScene(), next.get());
+    EXPECT_EQ(Director::shared().sceneCount(), 1u);
+    EXPECT_FALSE(Director::shared().hasPendingSceneChange());
+
+    // The end still beats an earlier change of the same frame.
+    Director::shared().replaceScene(other.get());
+    Director::shared().end();
+    step.frames(1);
+    EXPECT_TRUE(Director::shared().hasEnded());
 }
 
 }  // namespace

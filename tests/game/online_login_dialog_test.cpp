@@ -301,6 +301,36 @@ TEST_F(AccountDialog, TheLoginCheckNeverLeavesTheLeaderboardQuiet) {
     EXPECT_EQ(board->myRankLabel->string(), "MY RANK: 2/5");
 }
 
+// The dialog is modal: a tap on the leaderboard's tabs (the submit screen beneath is hidden)
+// goes nowhere, its own buttons still work, and a dialog stacked on it blocks it in turn.
+TEST_F(AccountDialog, TapsOutsideTheDialogGoNowhere) {
+    ASSERT_NE(buttonLabelled(board, "Today"), nullptr);
+    ASSERT_TRUE(press(board, "Today"));         // a tab, outside the dialog
+    ASSERT_TRUE(press(board, "All Time"));
+    tap(10, 790);                               // empty screen
+    step.frames(1);
+    EXPECT_EQ(board->currentScreen, 0);
+    EXPECT_TRUE(requests.empty());
+    EXPECT_EQ(dialogs().size(), 1u);
+
+    ASSERT_TRUE(press(login, "Signup"));
+    step.frames(1);
+    ASSERT_EQ(dialogs().size(), 2u);
+    login->userNameBox->setText("ann");
+    login->passwordBox->setText("pw");
+    tapNode(buttonLabelled(login, "Login"));  // the login dialog's button, under the sign-up one
+    EXPECT_TRUE(requests.empty());
+    LoginDialog* signup = dialogs().back();
+    ASSERT_TRUE(press(signup, "Close"));
+    step.frames(1);
+    ASSERT_TRUE(press(login, "Login"));       // on top again: it works
+    EXPECT_EQ(commands(), (std::vector<std::string>{"login"}));
+    ASSERT_TRUE(press(login, "Close"));
+    step.frames(1);
+    ASSERT_TRUE(press(board, "Today"));       // no dialog: the tabs work
+    EXPECT_EQ(board->currentScreen, 1);
+}
+
 TEST_F(AccountDialog, FailedProfileStillStopsListening) {
     LoginDialog* edit = LoginDialog::create();
     edit->getEditProfileLayer("p1");
