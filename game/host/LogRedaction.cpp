@@ -64,6 +64,9 @@ void maskValue(rapidjson::Value& value, rapidjson::Document::AllocatorType& allo
 // Masks a string that holds JSON (an object, an array or a string) in place; false when it
 // holds none and is left as it is.
 bool maskText(std::string& text, int embedding) {
+    // Only an object, an array or a string can carry a member; most texts are none of them.
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || (text[first] != '{' && text[first] != '[' && text[first] != '"')) return false;
     rapidjson::Document doc;
     if (eng::readJson(text, doc) != eng::JsonRead::Ok) return false;
     if (!doc.IsObject() && !doc.IsArray() && !doc.IsString()) return false;
