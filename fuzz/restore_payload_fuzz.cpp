@@ -1,5 +1,6 @@
 // The restore payload once decoded (a saved backup can hold anything): applied by the score
 // client as a restore answer applies it.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LeaderboardScene::UIType = 0;
     client->retain();
     client->restoreData(text(data, size));
+    // Whatever the payload held, the balance is a number.
+    if (!std::isfinite(gameData::getData()->score)) __builtin_trap();
     client->release();
     endRun();
     return 0;

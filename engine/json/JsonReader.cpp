@@ -5,6 +5,7 @@
 
 #include <rapidjson/reader.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -26,7 +27,9 @@ public:
     bool Uint(unsigned u) { return doc_.Uint(u); }
     bool Int64(int64_t i) { return doc_.Int64(i); }
     bool Uint64(uint64_t u) { return doc_.Uint64(u); }
-    bool Double(double d) { return doc_.Double(d); }
+    // A number too large for a double reads as infinity in some of the parser's paths: no value
+    // of ours is infinite, and the writer cannot write one back.
+    bool Double(double d) { return std::isfinite(d) ? doc_.Double(d) : refuse(JsonRead::Malformed); }
     bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) { return doc_.RawNumber(s, n, copy); }
     bool String(const char* s, rapidjson::SizeType n, bool copy) { return doc_.String(s, n, copy); }
 

@@ -17,7 +17,7 @@ inline constexpr unsigned kJsonMaxDepth = 64;
 
 enum class JsonRead {
     Ok,
-    Malformed,    // not one JSON value, or text after it
+    Malformed,    // not one JSON value, text after it, or a number beyond a double
     TooDeep,      // nested deeper than kJsonMaxDepth
     NulByte,      // a raw NUL byte (JSON text never holds one; bytes after it would be lost)
     RepeatedKey,  // strict only: one object names a member twice

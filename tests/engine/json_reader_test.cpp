@@ -38,6 +38,9 @@ TEST(JsonReader, VerdictsLenientAndStrict) {
         {R"({"o":{"a":1,"b":2,"a":3}})", JsonRead::Ok, JsonRead::RepeatedKey},
         {R"({"p\u0077d":1,"pwd":2})", JsonRead::Ok, JsonRead::RepeatedKey},  // names compare unescaped
         {"{\"a\":\"\xff\xfe\"}", JsonRead::Ok, JsonRead::BadEncoding},
+        // Found by fuzzing: a long mantissa with an exponent parsed to infinity.
+        {std::string(115, '4') + "2E000000200", JsonRead::Malformed, JsonRead::Malformed},
+        {R"({"score":1e308,"gamecount":-1e308})", JsonRead::Ok, JsonRead::Ok},
     };
     for (const Case& c : cases) {
         rapidjson::Document doc;
