@@ -180,12 +180,29 @@ protected:
         out.push_back(n);
         for (eng::Node* c : n->children()) collect(c, out);
     }
-    // Presses the button labelled `text` with a real tap; false when there is none.
+    // Presses the button labelled `text` with a real tap. A missing button fails the test here,
+    // naming the labels that are on screen; the result is false then, for ASSERT_TRUE to stop.
     bool press(eng::Node* root, const std::string& text) {
-        eng::ImageButton* b = buttonLabelled(root, text);
-        if (!b) return false;
+        eng::ImageButton* b = root ? buttonLabelled(root, text) : nullptr;
+        if (!b) {
+            ADD_FAILURE() << "press: no visible button labelled \"" << text << "\"; labels on screen: "
+                          << visibleLabels(root);
+            return false;
+        }
         tapNode(b);
         return true;
+    }
+    static std::string visibleLabels(eng::Node* root) {
+        if (!root) return "(no screen)";
+        std::vector<eng::Node*> all;
+        collect(root, all);
+        std::string out;
+        for (eng::Node* n : all) {
+            auto* label = dynamic_cast<eng::TextLabel*>(n);
+            if (!label || !label->isVisibleOnScreen()) continue;
+            out += (out.empty() ? "\"" : ", \"") + label->string() + "\"";
+        }
+        return out.empty() ? "(none)" : out;
     }
     // Taps the box and types into it, as a player does.
     void typeInto(eng::EditBox* box, const std::string& text) {

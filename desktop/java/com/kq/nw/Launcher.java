@@ -1,4 +1,4 @@
-// Entry point of the desktop edition: loads libquenvar.so and runs the game's frame loop in a window.
+// Entry point of the desktop edition: finds libquenvar.so, loads the desktop core beside it and runs the game's frame loop in a window.
 package com.kq.nw;
 
 import java.net.URISyntaxException;
@@ -18,9 +18,12 @@ public final class Launcher {
         }
         int result;
         try {
-            System.load(lib.toString());
-            // The window and its frame loop live in libquenvar-desktop.so beside the core.
-            System.load(lib.resolveSibling("libquenvar-desktop.so").toString());
+            // libquenvar-desktop.so beside it holds the core with the window and its frame loop;
+            // the host class binds its natives to that library too (libquenvar.so exports its JNI
+            // entry points only, and loading both would make two engines).
+            Path desktop = lib.resolveSibling("libquenvar-desktop.so");
+            System.setProperty("quenvar.lib", desktop.toString());
+            System.load(desktop.toString());
             result = nativeRunGame(args);
         } catch (UnsatisfiedLinkError e) {
             System.err.println("quenvar: cannot start the game from " + lib + ": " + e.getMessage());
