@@ -16,8 +16,9 @@ case "$seconds" in ''|*[!0-9]*) echo "fuzz.sh: SECONDS must be a whole number" >
 jobs="${QUENVAR_FUZZ_JOBS:-$(( (QUENVAR_JOBS + 1) / 2 ))}"
 out="${QUENVAR_FUZZ_BUILD:-build-fuzz}"
 
+# Warnings are the clang test stage's business (it builds with -Werror); fuzzing goes on regardless.
 cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DQUENVAR_SANITIZE=ON -DQUENVAR_FUZZ=ON -DQUENVAR_WERROR=ON -DQUENVAR_BUILD_TESTS=OFF >/dev/null
+  -DQUENVAR_SANITIZE=ON -DQUENVAR_FUZZ=ON -DQUENVAR_BUILD_TESTS=OFF >/dev/null
 cmake --build "$out" -j "$QUENVAR_JOBS" --target fuzz_all
 
 # The seeds each harness starts from.
