@@ -21,8 +21,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/json/JsonReader.h"
+#include "engine/runtime/ActionManager.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/Scheduler.h"
 #include "engine/runtime/ScreenCapture.h"
 #include "engine/runtime/Seams.h"
 #include "engine/runtime/TextureCache.h"
@@ -85,6 +87,19 @@ void setShown(eng::Node* node, bool shown) {
     if (node != nullptr) node->setVisible(shown);
 }
 
+// Stops (or lets go on) the timers and actions of a node and everything under it.
+void setTreePaused(eng::Node* node, bool paused) {
+    eng::Director& director = eng::Director::shared();
+    if (paused) {
+        director.scheduler().pauseTarget(node);
+        director.actionManager().pauseTarget(node);
+    } else {
+        director.scheduler().resumeTarget(node);
+        director.actionManager().resumeTarget(node);
+    }
+    for (eng::Node* child : node->children()) setTreePaused(child, paused);
+}
+
 }  // namespace
 
 // ===================================================================================== 1
@@ -142,6 +157,8 @@ bool GameScene::init() {
     observe(this, "updatecoins", [this](eng::Ref* p) { scoreupdateCallback(p); });
     observe(this, "rankupdate1", [this](eng::Ref* p) { rankUpdate1(p); });
     observe(this, "rankupdate", [this](eng::Ref* p) { rankUpdate(p); });
+    // A restore changes the balance under the leaderboard: the coin label follows at once.
+    observe(this, "updateinventory", [this](eng::Ref* p) { scoreupdateCallback(p); });
 
     if (leaderboardObj == nullptr) {
         LeaderboardScene::UIType = -1;
@@ -643,6 +660,8 @@ void GameScene::updateProgress() {
         gameState->awards.owe(kLevelUpAward);
         gameState->save();
         gameSound::playEffect("sound2");
+        // The level label shows the new level behind the popup at once.
+        levelLabel->setString(format("%d", gameState->level));
         openAwardPopup(1, kLevelUpAward, 0, 0);
         speak("Level Up");
     }
@@ -931,6 +950,16 @@ void GameScene::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
         }
         if (popupOpen) return;
     }
+}
+
+void GameScene::onEnter() {
+    GraphicsBase::onEnter();
+    setTreePaused(this, false);
+}
+
+void GameScene::onExit() {
+    setTreePaused(this, true);
+    GraphicsBase::onExit();
 }
 
 void GameScene::onKeyReleased(eng::KeyCode key) {

@@ -179,6 +179,10 @@ public:
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;
     void onKeyReleased(eng::KeyCode key) override;
+    // A screen pushed over this one (the leaderboard, the info pages) stops its timers and
+    // actions, popups and reels included; they go on where they stood when it is popped.
+    void onEnter() override;
+    void onExit() override;
     // A touch (engine coordinates) lies on the spin button picture.
     bool isOnSpinButton(eng::Vec2 location) const;
 

@@ -4,6 +4,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "popups/Infoscene.h"
 #include "slot_GameSceneFixture.h"
 
 namespace {
@@ -238,6 +239,46 @@ TEST_F(SlotControls, ShakingSpinsOnlyWithTheShakeSwitchOn) {
     state()->shake = true;
     eng::NotificationCenter::shared().post("shakedevice");
     EXPECT_TRUE(game->isSpinning);
+}
+
+}  // namespace
+
+namespace {
+
+using quenvar::test::SlotScreenTest;
+
+class SlotScreenBelow : public SlotScreenTest {};
+
+TEST_F(SlotScreenBelow, APushedScreenStopsAutoSpinAndTheSpinUnderWayUntilItIsPopped) {
+    openGame([](gameData* d) { d->score = 1000; });
+    game->autoSpin(25);
+    step.seconds(2.1);
+    ASSERT_EQ(state()->games, 1);
+    ASSERT_TRUE(game->isSpinning);
+    eng::Scene* info = eng::Scene::create();
+    info->addChild(Infoscene::create());
+    eng::Director::shared().pushScene(info);
+    step.seconds(20);
+    EXPECT_EQ(state()->games, 1);        // no auto spin under the info pages
+    EXPECT_TRUE(game->isSpinning);       // the reels stand still
+    EXPECT_EQ(state()->score, 980);      // nothing paid or staked meanwhile
+    eng::Director::shared().popScene();
+    finishSpin();                        // the spin under way finishes after the pop
+    EXPECT_FALSE(game->isSpinning);
+    step.seconds(3.1);
+    EXPECT_EQ(state()->games, 2);        // and auto spin goes on
+}
+
+TEST_F(SlotScreenBelow, LabelsFollowTheBalanceAndLevelInTheSameFrame) {
+    openGame([](gameData* d) { d->levelprog = 2499; d->score = 700; });
+    setStops({11, 11, 11, 11, 11});
+    game->determinWin();  // 2499 + 3 or more: a level-up
+    EXPECT_EQ(state()->level, 2);
+    EXPECT_EQ(game->levelLabel->string(), "2");  // behind the popup, not at the next spin
+    // A restore under the leaderboard changes the balance: the coin label follows.
+    state()->score = 76961;
+    eng::NotificationCenter::shared().post("updateinventory", eng::Text::create("76961"));
+    EXPECT_EQ(game->coinLabel->string(), "76961");
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ TEST_F(SlotEvaluation, FullBarRaisesTheLevelAndDropsTheExcess) {
     EXPECT_EQ(state()->level, 5);
     EXPECT_EQ(state()->levelprog, 0);
     EXPECT_EQ(game->percentLabel->string(), "100.0%");
-    EXPECT_EQ(game->levelLabel->string(), "4");  // the new level shows from the next update
+    EXPECT_EQ(game->levelLabel->string(), "5");  // the new level shows at once, behind the popup
     EXPECT_EQ(count(effects, "sfx/sound3.mp3"), 1);
     EXPECT_EQ(eng::SettingsStore::shared().getInt("level", 0), 5);
     step.seconds(1.1);
