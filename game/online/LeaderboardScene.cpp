@@ -255,6 +255,9 @@ void LeaderboardScene::requestResponse(eng::Ref* payload) {
     eng::log("response: %s", answer::redactedEnvelope(answer::payloadText(payload)).c_str());
     const answer::Envelope envelope = answer::readEnvelope(payload);
     if (envelope.data.empty()) {
+        // No answer will come for this request: its button works again.
+        if (envelope.command == "backup" || envelope.command == "activate") postPending = false;
+        if (envelope.command == "restore") restorePending = false;
         if (!quietMode) {
             showMessage(listStatusLabel ? listStatusLabel : submitStatusLabel, eng::colors::red,
                         "Error! unable to connect");
@@ -274,19 +277,34 @@ void LeaderboardScene::requestResponse(eng::Ref* payload) {
     } else if (command == "backup" || command == "activate" || command == "restore") {
         if (quietMode) return;
         if (!ok) {
+            if (command == "restore") restorePending = false;
+            else postPending = false;
             showMessage(submitStatusLabel, eng::colors::red, "Error!");
         } else if (command == "backup") {
             showMessage(submitStatusLabel, eng::colors::green, "Score updated Successfully!");
             // Only an account can be linked: logged out, the post's own outcome is the answer.
             gameData* d = gameData::getData();
-            if (!d->pid.empty()) activateBackup(gameId(), d->devid.c_str(), d->pid.c_str());
+            if (!d->pid.empty()) {
+                activateBackup(gameId(), d->devid.c_str(), d->pid.c_str());
+            } else {
+                postPending = false;
+            }
         } else if (command == "activate") {
+            postPending = false;
             showMessage(submitStatusLabel, eng::colors::green, "Score backedup Successfully!");
-        } else if (restoreData(base64::base64_decode(answer::stringMember(ans, "backup")))) {
-            showMessage(submitStatusLabel, eng::colors::green, "Score restored Successfully!");
         } else {
-            // A backup we cannot read restored nothing: say so rather than report success.
-            showMessage(submitStatusLabel, eng::colors::red, "Error!");
+            const std::string decoded = base64::base64_decode(answer::stringMember(ans, "backup"));
+            const double restored = restorableScore(decoded);
+            if (restored >= 0 && restored < gameData::getData()->score && submitStatusLabel) {
+                askReplace(decoded, restored);  // fewer coins than the player holds: ask first
+            } else if (restored >= 0 && restoreData(decoded)) {
+                restorePending = false;
+                showMessage(submitStatusLabel, eng::colors::green, "Score restored Successfully!");
+            } else {
+                // A backup we cannot read restored nothing: say so rather than report success.
+                restorePending = false;
+                showMessage(submitStatusLabel, eng::colors::red, "Error!");
+            }
         }
     } else if (command == "topscores") {
         handleTopScores(ok, ans);
@@ -381,6 +399,64 @@ std::string LeaderboardScene::getBackupData() {
     payload.addfloat("gamecount", static_cast<float>(d->games));
     payload.add("sound", "1");
     return payload.getJSON();
+}
+
+double LeaderboardScene::restorableScore(const std::string& decoded) {
+    rapidjson::Document parsed;
+    if (!answer::parseObject(decoded, parsed)) return -1;
+    const rapidjson::Value& doc = parsed;
+    auto scoreIt = doc.FindMember("score");
+    if (scoreIt == doc.MemberEnd() || !scoreIt->value.IsNumber()) return -1;
+    const double restored = scoreIt->value.GetDouble();
+    if (!std::isfinite(restored) || restored < 0 || restored > gameData::kMaxScore) return -1;
+    return static_cast<double>(static_cast<float>(restored));  // as restoreData keeps it
+}
+
+void LeaderboardScene::askReplace(const std::string& decoded, double restoredScore) {
+    if (replaceBox) replaceBox->removeFromParent();
+    pendingRestore = decoded;
+    auto* box = eng::Node::create();
+    addChild(box, static_cast<int>(childCount()) + 10);
+    replaceBox = box;
+    const float W = static_cast<float>(screenWidth);
+    const float H = static_cast<float>(screenHeight);
+    addScaleGraphics(W / 2 - 330, H / 2 - 150, 660, 300, pic("board.png").c_str(), box);
+    const std::string question = formatScore(gameData::getData()->score);
+    char text[160];
+    std::snprintf(text, sizeof text, "Replace %s coins with %s?", question.c_str(), formatScore(restoredScore).c_str());
+    eng::TextLabel* label = eng::TextLabel::create(text, fontName, textUnit() * 0.5f, eng::Size(620, 120),
+                                                   eng::HAlign::Center, eng::VAlign::Center);
+    label->setPosition(labelPosition(W / 2, H / 2 - 60));
+    label->setColor(eng::colors::white);
+    addPlaced(label, box);
+    struct Choice { float x; const char* text; bool yes; };
+    for (const Choice& c : {Choice{W / 2 - 230, "Yes", true}, Choice{W / 2 + 35, "No", false}}) {
+        addButton(c.x, H / 2 + 20, pic("button1.png").c_str(), pic("buttonfocus1.png").c_str(),
+                  pic("buttondisabled1.png").c_str(), [this, yes = c.yes](eng::Ref*) { replaceAnswered(yes); }, box);
+        eng::TextLabel* choice = eng::TextLabel::create(c.text, fontName, textUnit() * 0.5f, eng::Size(195, 104),
+                                                        eng::HAlign::Center, eng::VAlign::Center);
+        choice->setPosition(labelPosition(c.x + 97, H / 2 + 72));
+        choice->setColor(eng::colors::black);
+        addPlaced(choice, box);
+    }
+}
+
+void LeaderboardScene::replaceAnswered(bool yes) {
+    eng::RefPtr<LeaderboardScene> keep(this);
+    const std::string decoded = std::move(pendingRestore);
+    pendingRestore.clear();
+    if (replaceBox) {
+        replaceBox->removeFromParent();
+        replaceBox = nullptr;
+    }
+    restorePending = false;
+    if (yes && restoreData(decoded)) {
+        showMessage(submitStatusLabel, eng::colors::green, "Score restored Successfully!");
+    } else if (yes) {
+        showMessage(submitStatusLabel, eng::colors::red, "Error!");
+    } else {
+        showMessage(submitStatusLabel, eng::colors::green, "Your coins were kept");
+    }
 }
 
 bool LeaderboardScene::restoreData(std::string decoded) {
@@ -679,6 +755,8 @@ void LeaderboardScene::submitCallback(eng::Ref*) {
     if (cityBox) d->city = cityBox->text();
     if (countryBox) d->country = countryBox->text();
     d->save();
+    if (postPending) return;  // the last post is not answered yet
+    postPending = true;
     // "scr" is the score shown on this screen; the payload carries the current one.
     sendBackup(static_cast<float>(plainDecimal(scoreText)));  // our own "%.0f" text
 }
@@ -687,6 +765,8 @@ void LeaderboardScene::backupCallback(eng::Ref*) {
     if (submitStatusLabel) submitStatusLabel->setString("");
     gameData* d = gameData::getData();
     if (!d->pid.empty()) {
+        if (postPending) return;
+        postPending = true;
         sendBackup(static_cast<float>(d->score));
     } else {
         openLoginDialog(3);
@@ -697,6 +777,8 @@ void LeaderboardScene::restoreCallback(eng::Ref*) {
     if (submitStatusLabel) submitStatusLabel->setString("");
     gameData* d = gameData::getData();
     if (!d->pid.empty()) {
+        if (restorePending) return;  // asked already, or waiting for Yes or No
+        restorePending = true;
         restoreScore(gameId(), d->pid.c_str());
     } else {
         openLoginDialog(2);
@@ -734,9 +816,11 @@ void LeaderboardScene::userloggedin(eng::Ref* payload) {
             syncCallback(nullptr);
             break;
         case 2:
+            restorePending = true;
             restoreScore(gameId(), d->pid.c_str());
             break;
         case 3:
+            postPending = true;
             sendBackup(static_cast<float>(d->score));
             break;
         default:

@@ -63,6 +63,14 @@ public:
     eng::TextLabel* listStatusLabel = nullptr;
     eng::Array* scoreList = nullptr;  // owned; shared by every list screen
 
+    // Requests the player's buttons sent that are not yet answered: the button does nothing
+    // meanwhile (a second tap would send them twice).
+    bool postPending = false;     // Post Score or Backup Score: the backup, then its activate
+    bool restorePending = false;  // Restore Score, until answered and, if asked, confirmed
+    // A restore that would leave fewer coins than the player holds waits for a Yes here.
+    eng::Node* replaceBox = nullptr;  // not owned (a child while shown)
+    std::string pendingRestore;       // its decoded backup
+
     // --- Requests to the score service ---
     void getDevKey(const char* game);
     void getMyRank(const char* game, const char* devId, const char* report, int asc);
@@ -83,6 +91,12 @@ public:
     // backup that is not a JSON object with a numeric "score" changes nothing and returns false.
     std::string getBackupData() override;
     bool restoreData(std::string decoded) override;
+
+    // Asks "Replace N coins with M?" before a restore that holds fewer coins than the player.
+    void askReplace(const std::string& decoded, double restoredScore);
+    void replaceAnswered(bool yes);
+    // The "score" a decoded backup would restore, or -1 when it is not one restoreData takes.
+    static double restorableScore(const std::string& decoded);
 
     // --- Screens ---
     eng::NineSliceSprite* addScaleGraphics(float x, float y, float w, float h, const char* file,

@@ -219,7 +219,9 @@ void LoginDialog::loginCallback(eng::Ref* sender) {
     const std::string password = boxText(passwordBox);
     switch (mode) {
         case 1:
+            if (checkPending) break;  // the last check is not answered yet
             if (!user.empty() && !password.empty()) {
+                checkPending = true;
                 isValid(user.c_str(), password.c_str());
             } else if (messageLabel) {
                 messageLabel->setString("Enter valid username and password");
@@ -253,6 +255,8 @@ void LoginDialog::loginCallback(eng::Ref* sender) {
 }
 
 void LoginDialog::editprofileCallback(eng::Ref*) {
+    // A second tap before the check is answered would open a second edit dialog.
+    if (checkPending) return;
     const std::string user = boxText(userNameBox);
     const std::string password = boxText(passwordBox);
     if (user.empty() || password.empty()) {
@@ -263,6 +267,7 @@ void LoginDialog::editprofileCallback(eng::Ref*) {
     startObserving();
     mode = 4;
     if (auto* board = dynamic_cast<LeaderboardScene*>(parentScreen)) board->quietMode = true;
+    checkPending = true;
     isValid(user.c_str(), password.c_str());
 }
 
@@ -372,6 +377,7 @@ void LoginDialog::requestStatus(eng::Ref*) {}
 
 void LoginDialog::requestResponse(eng::Ref* payload) {
     const answer::Envelope envelope = answer::readEnvelope(payload);
+    if (envelope.command == "login") checkPending = false;  // answered, or never will be
     if (envelope.data.empty()) return;
     rapidjson::Document doc;
     answer::parseObject(envelope.data, doc);

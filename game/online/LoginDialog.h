@@ -33,6 +33,7 @@ public:
     // 1 login, 2 forgotten password, 3 sign-up, 4 login check before editing, 5 edit profile,
     // 6 profile update sent.
     int mode = 0;
+    bool checkPending = false;  // a login check was sent and is not answered: Login and Modify Profile wait
     bool observing = false;  // registered for "httpreqstatus" and "httpresponse"
     std::string playerId;
     // On the edit-profile screen: the password the player gave to open it (kept in memory

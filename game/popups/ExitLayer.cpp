@@ -289,10 +289,13 @@ void ExitLayer::soundCallback(eng::Ref* /*sender*/) {
 }
 
 void ExitLayer::settingsCallback(eng::Ref* /*sender*/) {
+    // One settings popup at a time: a second tap while it is shown does nothing.
+    if (settingsPopup && settingsPopup->parent() != nullptr) return;
     eng::Scene* running = eng::Director::shared().runningScene();
     if (running == nullptr) return;
     ExitLayer* popup = ExitLayer::create();
     if (popup == nullptr) return;
+    settingsPopup = popup;
     popup->getSettingsLayer(parentScreen, 0);
     running->addChild(popup, static_cast<int>(running->childCount()) + 1);
     popup->setPosition(static_cast<float>(screenWidth / 2 - popup->screenWidth / 2),

@@ -34,6 +34,7 @@ public:
     eng::ImageButton* continueButton = nullptr; // not owned
     eng::Array* deck = nullptr;                 // owned: the cards left to draw
     card* drawnCard = nullptr;                  // not owned: the turned card (it stays in `deck`); null before a turn
+    eng::RefPtr<ExitLayer> settingsPopup;       // drop menu: the settings popup it opened, while shown
 
     static ExitLayer* create();  // auto-released, or null
     bool init() override;

@@ -194,6 +194,7 @@ TEST_F(AccountDialog, ModifyProfileStacksAnEditProfileDialog) {
     login->userNameBox->setText("ann");
     login->passwordBox->setText("pw");
     ASSERT_TRUE(press(login, "Modify Profile"));
+    ASSERT_TRUE(press(login, "Modify Profile"));  // twice: one check, so one edit dialog
     EXPECT_EQ(login->mode, 4);
     EXPECT_TRUE(login->observing);
     EXPECT_TRUE(board->quietMode);

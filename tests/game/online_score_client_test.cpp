@@ -306,11 +306,83 @@ TEST_F(ScoreClient, RestoreAppliesABackup) {
     EXPECT_EQ(board->submitStatusLabel->string(), "Score restored Successfully!");
     EXPECT_EQ(board->submitStatusLabel->color(), eng::colors::green);
 
-    // Only "score" is needed: the game count reads 0 and the sound stays on.
+    // Only "score" is needed: the game count reads 0 and the sound stays on. (Fewer coins than
+    // the player holds: the restore asks first.)
     answer("restore", R"({"status":"success","backup":")" + encoded(R"({"score":5.5})") + "\"}");
+    ASSERT_TRUE(press(board, "Yes"));
     EXPECT_EQ(state()->score, 5.5);
     EXPECT_EQ(state()->games, 0);
     EXPECT_TRUE(state()->sound);
+}
+
+TEST_F(ScoreClient, ARestoreWithFewerCoinsAsksBeforeReplacingThem) {
+    state()->devid = "dev";
+    state()->pid = "p1";
+    state()->score = 273811;
+    LeaderboardScene* board = openLeaderboard();
+    const std::string fewer = R"({"status":"success","backup":")" +
+                              encoded(R"({"score":76961.0,"gamecount":9.0,"sound":"1"})") + "\"}";
+    board->restoreCallback(nullptr);
+    answer("restore", fewer);
+    EXPECT_EQ(state()->score, 273811);  // nothing replaced yet
+    ASSERT_NE(board->replaceBox, nullptr);
+    std::vector<std::string> texts;
+    for (eng::Node* n : board->replaceBox->children()) {
+        if (auto* label = dynamic_cast<eng::TextLabel*>(n)) texts.push_back(label->string());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Replace 273811 coins with 76961?", "Yes", "No"}));
+    board->restoreCallback(nullptr);  // while it asks, Restore Score sends nothing more
+    EXPECT_EQ(requests.size(), 1u);
+    ASSERT_TRUE(press(board, "No"));
+    EXPECT_EQ(board->replaceBox, nullptr);
+    EXPECT_EQ(state()->score, 273811);
+    EXPECT_EQ(eng::SettingsStore::shared().getDouble("score", -1), -1);  // nothing written
+    EXPECT_TRUE(postsNamed("updateinventory").empty());
+
+    board->restoreCallback(nullptr);
+    EXPECT_EQ(requests.size(), 2u);
+    answer("restore", fewer);
+    ASSERT_TRUE(press(board, "Yes"));
+    EXPECT_EQ(state()->score, 76961);
+    EXPECT_EQ(board->submitStatusLabel->string(), "Score restored Successfully!");
+
+    // More or as many coins: restored at once, as before.
+    board->restoreCallback(nullptr);
+    answer("restore", R"({"status":"success","backup":")" + encoded(R"({"score":76961.0})") + "\"}");
+    EXPECT_EQ(board->replaceBox, nullptr);
+    EXPECT_EQ(board->submitStatusLabel->string(), "Score restored Successfully!");
+}
+
+TEST_F(ScoreClient, ButtonsThatSendRequestsWaitForTheirAnswer) {
+    state()->devid = "dev";
+    state()->pid = "p1";
+    LeaderboardScene* board = openLeaderboard();
+    auto named = [this](const std::string& command) {
+        int n = 0;
+        for (const auto& r : requests) n += r.command == command ? 1 : 0;
+        return n;
+    };
+    board->submitCallback(nullptr);
+    board->submitCallback(nullptr);  // Post Score twice: one backup
+    board->backupCallback(nullptr);  // Backup Score meanwhile: nothing either
+    EXPECT_EQ(named("backup"), 1);
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(named("activate"), 1);
+    board->submitCallback(nullptr);  // the activate is not answered yet
+    EXPECT_EQ(named("backup"), 1);
+    answer("activate", R"({"status":"success"})");
+    board->submitCallback(nullptr);
+    EXPECT_EQ(named("backup"), 2);
+    answer("backup", "");  // no answer will come: the button works again
+    board->submitCallback(nullptr);
+    EXPECT_EQ(named("backup"), 3);
+
+    board->restoreCallback(nullptr);
+    board->restoreCallback(nullptr);
+    EXPECT_EQ(named("restore"), 1);
+    answer("restore", R"({"status":"error"})");
+    board->restoreCallback(nullptr);
+    EXPECT_EQ(named("restore"), 2);
 }
 
 TEST_F(ScoreClient, RestoreRefusesABackupItCannotRead) {

@@ -110,6 +110,14 @@ TEST_F(Menus, SettingsPopupOpensOverTheMenuAndClosesLeavingIt) {
                                                            "Do you want to change consent ?"}));
     EXPECT_GT(settings->zOrder(), game->zOrder());
 
+    buttonShowing(menu, kSettingsButton)->activate();  // tapped again: still one popup
+    int shown = 0;
+    for (eng::Node* n : eng::Director::shared().runningScene()->children()) {
+        auto* p = dynamic_cast<ExitLayer*>(n);
+        shown += p != nullptr && p != menu && p->popupType == 0 && p->parentScreen == game ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
+
     buttonShowing(settings, "drop_menu/close_button_02.png")->activate();
     EXPECT_EQ(settingsPopup(), nullptr);
     EXPECT_FALSE(game->popupOpen);
