@@ -49,7 +49,8 @@ for _ in $(seq 200); do [ -f "$data/settings.store" ] && break; sleep 0.1; done
 started=$SECONDS
 classes="$(python3 "$here/x11_window_class.py" 10 quenvar)"
 if ! grep -qx "quenvar Quenvar" <<<"$classes"; then echo "no window of class quenvar / Quenvar: $classes"; exit 1; fi
-python3 "$here/xtest_clicks.py" 45 45 0.1 1.0  1243 732 0.1 4.0  key space 0.1 3.0  key Escape 0.1 5.0
+# Space comes 5 s after the click: on a loaded machine the first spin can still be turning at 3.
+python3 "$here/xtest_clicks.py" 45 45 0.1 1.0  1243 732 0.1 4.0  key space 0.1 5.0  key Escape 0.1 5.0
 
 status=0
 wait "$game_pid" || status=$?
