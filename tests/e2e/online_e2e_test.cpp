@@ -21,7 +21,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -101,6 +103,18 @@ bool serverHealthy(int port) {
     return ok;
 }
 
+// What the VM prints (checked-JNI warnings among it), kept for the check after each test.
+std::mutex g_vmOutputMutex;
+std::string g_vmOutput;
+jint JNICALL captureVmOutput(FILE*, const char* format, va_list args) {
+    char buffer[4096];
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::lock_guard<std::mutex> lock(g_vmOutputMutex);
+    g_vmOutput += buffer;
+    std::fputs(buffer, stderr);
+    return n;
+}
+
 // The whole process shares one JVM and one server.
 struct World {
     fs::path root;
@@ -168,12 +182,16 @@ protected:
 
         std::string classPath = std::string("-Djava.class.path=") + QUENVAR_DESKTOP_JAR;
         std::string library = std::string("-Dquenvar.lib=") + QUENVAR_LIBRARY_PATH;
-        JavaVMOption options[2] = {};
+        // Checked JNI: a bad call of the core's (an exception left pending) makes a warning.
+        JavaVMOption options[4] = {};
         options[0].optionString = classPath.data();
         options[1].optionString = library.data();
+        options[2].optionString = const_cast<char*>("-Xcheck:jni");
+        options[3].optionString = const_cast<char*>("vfprintf");
+        options[3].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
         JavaVMInitArgs init{};
         init.version = JNI_VERSION_1_8;
-        init.nOptions = 2;
+        init.nOptions = 4;
         init.options = options;
         ASSERT_EQ(JNI_CreateJavaVM(&world.vm, reinterpret_cast<void**>(&world.env), &init), JNI_OK);
         javaInvoke::setJavaVM(world.vm);
@@ -221,6 +239,10 @@ protected:
         ASSERT_TRUE(app->applicationDidFinishLaunching());
     }
     void TearDown() override {
+        {
+            std::lock_guard<std::mutex> lock(g_vmOutputMutex);
+            EXPECT_EQ(g_vmOutput.find("WARNING"), std::string::npos) << g_vmOutput;
+        }
         eng::Director::shared().reset();
         eng::AutoreleasePool::current().drain();
         eng::setApplication(nullptr);

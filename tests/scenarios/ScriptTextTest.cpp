@@ -59,6 +59,12 @@ TEST(ScriptParser, CommandsAndTheirArguments) {
     ASSERT_EQ(c.args.size(), 2u);
     EXPECT_EQ(c.args[1].text, "showFSAds");
 
+    c = parseOne("throw showCrossAd Encrypt");
+    EXPECT_EQ(c.op, Op::Throw);
+    ASSERT_EQ(c.args.size(), 2u);
+    EXPECT_EQ(c.args[0].text, "showCrossAd");
+    EXPECT_EQ(c.args[1].text, "Encrypt");
+
     EXPECT_EQ(parseOne("advance 2.0").number, 120);
     EXPECT_EQ(parseOne("advance 0.05").number, 3);
     EXPECT_EQ(parseOne("advance 0").number, 0);
@@ -158,6 +164,8 @@ TEST(ScriptParser, MalformedLines) {
         {"host QueryConsent \"\\ud800\"", "host: unpaired surrogate in a quoted string"},
         {"nohost", "nohost: missing host method"},
         {"nohost Speak", "nohost: unknown host method Speak"},
+        {"throw", "throw: missing host method"},
+        {"throw Speak", "throw: unknown host method Speak"},
         {"answer backup", "answer: missing answer data"},
         {"answer backup \"a\" b", "answer: text after the closing quote of answer data"},
         {"call", "call: missing entry point name"},
