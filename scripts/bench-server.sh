@@ -2,7 +2,10 @@
 # Load test of quenvar-server on loopback: for SQLite and for PostgreSQL (a temporary
 # server of its own), seeds 100,000 players on the boards, starts quenvar-server and runs
 # wrk against myrank, topscores (the ahead-players list) and backup, each for a fixed
-# time; prints requests per second and latency percentiles. Stops by itself.
+# time; prints requests per second and latency percentiles. Then, on the same server, the
+# latency of fresh-connection requests from 127.0.0.1 while QUENVAR_BENCH_SLOW (200) slow
+# clients dribble one byte every 100 ms from 127.0.0.2, and the answer time of password
+# resets for a known and for unknown e-mail addresses. Stops by itself.
 # Usage: scripts/bench-server.sh [seconds per run, default 10]
 # Environment: QUENVAR_BENCH_PLAYERS (100000), QUENVAR_BENCH_CONNECTIONS (32),
 # QUENVAR_BENCH_ENGINES ("sqlite postgresql"), QUENVAR_BENCH_CPUS (e.g. "0,1": pin the
@@ -66,6 +69,12 @@ export QUENVAR_BENCH_KEYS="$work/keys.txt"
 port=18737
 report="$work/report.txt"
 printf '%-11s %-10s %9s %8s %8s %8s %8s %8s %7s\n' engine request "req/s" "p50 ms" "p90 ms" "p99 ms" "p99.9" "max ms" failed >"$report"
+slow="${QUENVAR_BENCH_SLOW:-200}"
+extra="$work/extra.txt"
+: >"$extra"
+for tool in quenvar-server-slowclients quenvar-server-resettiming; do
+  [ -x "$build/$tool" ] || cmake --build "$build" -j "$QUENVAR_JOBS" --target "$tool"
+done
 
 for engine in $engines; do
   case "$engine" in
@@ -77,7 +86,10 @@ for engine in $engines; do
   esac
   echo "== $engine: seeding $players players"
   "$build/quenvar-server-seed" "$db" "$players" "$QUENVAR_BENCH_KEYS"
-  QUENVAR_DB="$db" QUENVAR_LISTEN="127.0.0.1:$port" "${pin[@]}" "$build/quenvar-server" >"$work/server-$engine.log" 2>&1 &
+  # The load comes from one address: its limits are lifted for the run.
+  QUENVAR_DB="$db" QUENVAR_LISTEN="127.0.0.1:$port" QUENVAR_CONNECTIONS_PER_ADDRESS=$(( connections + 64 )) \
+    QUENVAR_RESETS_PER_ADDRESS_HOUR=1000000000 QUENVAR_DEVICE_KEYS_PER_ADDRESS_HOUR=1000000000 \
+    "${pin[@]}" "$build/quenvar-server" >"$work/server-$engine.log" 2>&1 &
   server_pid=$!
   for _ in $(seq 200); do curl -sf "http://127.0.0.1:$port/health" >/dev/null 2>&1 && break; sleep 0.05; done
   for mode in $modes; do
@@ -90,6 +102,17 @@ for engine in $engines; do
     printf '%-11s %-10s %9s %8s %8s %8s %8s %8s %7s\n' "$engine" "$mode" "$(value rps)" "$(value p50)" \
       "$(value p90)" "$(value p99)" "$(value p999)" "$(value max)" "$(( $(value failed) + $(value errors) ))" >>"$report"
   done
+  echo "== $engine: ${seconds}s of requests from 127.0.0.1 while $slow slow clients dribble from 127.0.0.2"
+  line="$("$build/quenvar-server-slowclients" "$port" "$slow" "$seconds" | grep '^RESULT')"
+  echo "$line"
+  value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$line"; }
+  printf '%-11s %-28s answered %s/%s, p50 %s ms, p99 %s ms, max %s ms\n' "$engine" "beside $slow slow clients" \
+    "$(value answered)" "$(value sent)" "$(value p50)" "$(value p99)" "$(value max)" >>"$extra"
+  echo "== $engine: password reset answer times, 500 known and 500 unknown e-mail addresses"
+  line="$("$build/quenvar-server-resettiming" "$port" 500 | grep '^RESULT')"
+  echo "$line"
+  printf '%-11s %-28s known p50 %s ms, p99 %s ms; unknown p50 %s ms, p99 %s ms\n' "$engine" "password reset" \
+    "$(value known_p50)" "$(value known_p99)" "$(value unknown_p50)" "$(value unknown_p99)" >>"$extra"
   kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""
   if [ -n "$pg_pid" ]; then kill -INT "$pg_pid"; wait "$pg_pid" 2>/dev/null || true; pg_pid=""; fi
 done
@@ -98,3 +121,5 @@ echo
 echo "quenvar-server load test: $players players on the board, $connections connections, ${seconds}s per run," \
   "$(nproc) CPUs${QUENVAR_BENCH_CPUS:+ (pinned to $QUENVAR_BENCH_CPUS)}"
 cat "$report"
+echo
+cat "$extra"

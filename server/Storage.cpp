@@ -358,7 +358,24 @@ void Storage::clearAttempts(const std::string& subject) {
 bool Storage::takeRateToken(const std::string& subject, int64_t nowMs, int64_t windowMs, int64_t limit) {
     auto conn = pool_.acquire();
     const int64_t windowFloor = nowMs - windowMs;
-    auto rows = conn->run(
+    // A count lost in a crash costs nothing, so this write does not wait for the disk: no
+    // sync of SQLite's log for it, no wait for PostgreSQL's WAL flush.
+    const bool sqlite = std::string_view(conn->engine()) == "sqlite";
+    struct Relaxed {
+        SqlConnection& c;
+        bool on;
+        ~Relaxed() {
+            if (!on) return;
+            try {
+                c.execScript("PRAGMA synchronous=FULL");
+            } catch (const SqlError&) {
+            }
+        }
+    } relaxed{*conn, sqlite};
+    if (sqlite) conn->execScript("PRAGMA synchronous=NORMAL");
+    return inTransaction(*conn, [&](SqlConnection& c) {
+        if (!sqlite) c.run("SET LOCAL synchronous_commit = off", {});
+        auto rows = c.run(
         "INSERT INTO rate_limits (subject, hits, window_start_ms) VALUES (?, 1, ?) "
         "ON CONFLICT (subject) DO UPDATE SET "
         "hits = CASE WHEN rate_limits.window_start_ms <= ? THEN 1 ELSE rate_limits.hits + 1 END, "
@@ -366,7 +383,8 @@ bool Storage::takeRateToken(const std::string& subject, int64_t nowMs, int64_t w
         "ELSE rate_limits.window_start_ms END "
         "RETURNING hits",
         {subject, nowMs, windowFloor, windowFloor});
-    return !rows.empty() && rows[0].i64(0) <= limit;
+        return !rows.empty() && rows[0].i64(0) <= limit;
+    });
 }
 
 void Storage::forgetRateWindows(int64_t beforeMs) {
