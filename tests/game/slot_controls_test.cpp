@@ -269,6 +269,21 @@ TEST_F(SlotScreenBelow, APushedScreenStopsAutoSpinAndTheSpinUnderWayUntilItIsPop
     EXPECT_EQ(state()->games, 2);        // and auto spin goes on
 }
 
+TEST_F(SlotScreenBelow, TheLeaderboardPushedOverAutoSpinStopsItToo) {
+    openGame([](gameData* d) { d->score = 1000; });
+    game->autoSpin(25);
+    step.seconds(2.1);
+    ASSERT_EQ(state()->games, 1);
+    game->leaderboard(nullptr);
+    step.seconds(20);
+    EXPECT_EQ(state()->games, 1);
+    EXPECT_TRUE(game->isSpinning);
+    eng::Director::shared().popScene();
+    finishSpin();
+    step.seconds(3.1);
+    EXPECT_EQ(state()->games, 2);
+}
+
 TEST_F(SlotScreenBelow, LabelsFollowTheBalanceAndLevelInTheSameFrame) {
     openGame([](gameData* d) { d->levelprog = 2499; d->score = 700; });
     setStops({11, 11, 11, 11, 11});
