@@ -4,7 +4,8 @@
 // environment chooses others. Reported per frame: mean time, frames per second, the 99th
 // percentile and the slowest frame seen, which must stay under 1/60 s for a spin never to drop
 // below 60 fps, with the frames over 1/60 s and how many of them decoded a picture file.
-// QUENVAR_BENCH_DECODE_IN_FRAME=1 turns the backend's kept pictures and decoding ahead off.
+// QUENVAR_BENCH_DECODE_IN_FRAME=1 turns the backend's kept pictures and decoding ahead off;
+// QUENVAR_BENCH_DRAW_WHOLE_FRAMES=1 draws every frame whole instead of only where it changed.
 // The "AfterPopup" runs close a popup before every spin (the screens then drop the textures
 // nothing shows, so the next spin asks for its frame pictures again).
 #include <benchmark/benchmark.h>
@@ -58,6 +59,7 @@ public:
             options.keptPictureBytes = 0;
             options.decodeAhead = false;
         }
+        if (getenv("QUENVAR_BENCH_DRAW_WHOLE_FRAMES")) options.drawOnlyChanges = false;
         window_ = std::make_unique<eng::sdl::SdlBackend>(options);
         eng::setBackend(window_.get());
         char pattern[] = "/tmp/quenvar_desktop_bench_XXXXXX";
@@ -95,6 +97,8 @@ public:
     size_t decoded() const { return window_->picturesDecoded(); }
     size_t reused() const { return window_->picturesReused(); }
     size_t keptBytes() const { return window_->keptBytes(); }
+    size_t unchanged() const { return window_->framesUnchanged(); }
+    size_t partial() const { return window_->framesPartial(); }
     GameScene* game = nullptr;
 
 private:
@@ -184,6 +188,7 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
     }
     Frames steady;
     size_t quads = 0;
+    const size_t unchangedBefore = run.unchanged(), partialBefore = run.partial();
     for (auto _ : state) {
         if (!run.game->isSpinning) {
             if (popupBeforeEachSpin) openAndClosePopup(run);
@@ -197,6 +202,9 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
     steady.report(state, "");
     cold.report(state, "first_spins_");
     state.counters["quads"] = double(quads);
+    // Of the steady frames: how many were not drawn (nothing changed) and drawn only in part.
+    state.counters["frames_unchanged"] = double(run.unchanged() - unchangedBefore);
+    state.counters["frames_partial"] = double(run.partial() - partialBefore);
     state.counters["reused"] = double(run.reused());
     state.counters["kept_MB"] = double(run.keptBytes()) / 1e6;
     state.SetLabel(run.renderer());

@@ -54,6 +54,7 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     if (!createCanvas()) return;
     text_ = std::make_unique<TextCache>(renderer_);
     keptLimit_ = options.keptPictureBytes;
+    onlyChanges_ = options.drawOnlyChanges;
     if (options.decodeAhead && haveInfo)
         decoder_ = std::make_unique<PictureDecoder>(
             std::vector<uint32_t>(info.texture_formats, info.texture_formats + info.num_texture_formats));
@@ -95,6 +96,7 @@ bool SdlBackend::createCanvas() {
         return false;
     }
     if (software_) SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+    redrawAll_ = true;
     return true;
 }
 
@@ -128,6 +130,7 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
     }
     pictures_.emplace(texture, fullPath);
     ++livePaths_[fullPath];
+    redrawAll_ = true;
     decodeNext(fullPath);
     handle = texture;
     return true;
@@ -135,6 +138,7 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
 
 void SdlBackend::releasePicture(void* handle) {
     auto* texture = static_cast<SDL_Texture*>(handle);
+    redrawAll_ = true;
     if (!scaled_.empty()) dropScaled(texture);
     auto it = pictures_.find(texture);
     if (it == pictures_.end()) return;
@@ -190,27 +194,53 @@ void SdlBackend::decodeNext(const std::string& fullPath) {
 void SdlBackend::beginFrame() {
     quads_ = 0;
     clips_.clear();
-    if (!ok()) return;
-    SDL_SetRenderTarget(renderer_, canvas_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    frame_.clear();
 }
 
+// The canvas keeps the last frame drawn. A frame the same as it is neither drawn nor
+// presented; otherwise only the area where the two differ is drawn again, unless a picture
+// came or went since (a texture may then stand for another picture) or the canvas is new.
 void SdlBackend::endFrame() {
-    quadsLastFrame_ = quads_;
-    if (!ok()) return;
+    if (!ok()) {
+        quadsLastFrame_ = 0;
+        return;
+    }
+    const Rect whole(0, 0, design_.width, design_.height);
+    Rect area = whole;
+    if (!redrawAll_ && onlyChanges_) area = pixelArea(changedArea(shown_, frame_, whole), whole);
+    redrawAll_ = false;
+    if (area.size.width <= 0 || area.size.height <= 0) {
+        ++framesUnchanged_;
+        quadsLastFrame_ = 0;
+        if (text_) text_->frameDone();
+        if (!presentNeeded_) return;
+    } else {
+        SDL_SetRenderTarget(renderer_, canvas_);
+        drawRecorded(area);
+        quadsLastFrame_ = quads_;
+        if (area.size.width < whole.size.width || area.size.height < whole.size.height) ++framesPartial_;
+        std::swap(shown_, frame_);
+        if (text_) text_->frameDone();
+    }
+    presentNeeded_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    int ww = 0, wh = 0;
+    int ww = 0, wh = 0, cw = 0, ch = 0;
     SDL_GetRendererOutputSize(renderer_, &ww, &wh);
     const Rect box = letterbox(ww, wh);
     const SDL_Rect dst{int(box.origin.x), int(box.origin.y), int(box.size.width), int(box.size.height)};
+    // Bars beside the canvas are cleared; a canvas that fills the window needs no clearing.
+    if (dst.x > 0 || dst.y > 0 || dst.w < ww || dst.h < wh) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    // At one window pixel per canvas pixel the canvas is copied unfiltered, which a software
+    // rasteriser does much faster.
+    SDL_QueryTexture(canvas_, nullptr, nullptr, &cw, &ch);
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    if (!software_) SDL_SetTextureScaleMode(canvas_, dst.w == cw && dst.h == ch ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
-    if (text_) text_->frameDone();
 }
 
 bool SdlBackend::captureFrame(const std::string& path) {

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "engine/platform/Backend.h"
+#include "engine/platform/sdl/SdlFrameList.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -55,6 +56,9 @@ struct WindowOptions {
     // least recently released going first, and handed back when asked for again (0: none).
     size_t keptPictureBytes = size_t(160) << 20;  // both spinning backgrounds (17 frames each)
     bool decodeAhead = true;  // decode the next pictures of numbered sequences on a worker thread
+    // Draw and present a frame only where it differs from the one on screen (SdlFrameList.h);
+    // false: every frame whole, as benchmarks compare.
+    bool drawOnlyChanges = true;
 };
 
 class SdlBackend : public Backend, public Renderer {
@@ -103,6 +107,13 @@ public:
     size_t picturesDecoded() const { return picturesDecoded_; }
     size_t picturesReused() const { return picturesReused_; }
     size_t keptBytes() const { return keptBytes_; }
+    // Frames left undrawn because nothing on screen changed, and frames drawn only in part.
+    size_t framesUnchanged() const { return framesUnchanged_; }
+    size_t framesPartial() const { return framesPartial_; }
+    // The window was exposed or resized: present the next frame even if nothing changed.
+    void windowNeedsPresent() { presentNeeded_ = true; }
+    // The canvas lost its pixels (the renderer reset its targets): draw the next frame whole.
+    void redrawWhole() { redrawAll_ = presentNeeded_ = true; }
 
 private:
     bool createCanvas();
@@ -112,6 +123,7 @@ private:
     SDL_Texture* scaledCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
     void dropScaled(SDL_Texture* texture);  // null: all
     void applyClip();
+    void drawRecorded(const Rect& area);  // the recorded frame, inside `area` of the canvas
     // Draws `texture` (or a flat colour when null) onto the four canvas-space corners.
     void drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&corners)[4], Color3B color,
                      uint8_t opacity, Size textureSize);
@@ -146,6 +158,13 @@ private:
     size_t keptBytes_ = 0;
     size_t keptLimit_ = 0;
     std::unique_ptr<PictureDecoder> decoder_;  // null: no decoding ahead
+    FrameList frame_;  // the frame being recorded
+    FrameList shown_;  // the frame the canvas holds
+    bool onlyChanges_ = true;
+    bool redrawAll_ = true;     // the canvas is new or a picture came or went
+    bool presentNeeded_ = true;  // the window lost what it showed
+    size_t framesUnchanged_ = 0;
+    size_t framesPartial_ = 0;
     std::string error_;
 };
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/platform/sdl/SdlText.h"
@@ -26,24 +28,63 @@ SDL_Rect toPixels(const Rect& r) {
 
 }  // namespace
 
+// Quads, text and clips are recorded; endFrame draws the frame (see SdlFrameList.h).
 void SdlBackend::drawQuad(const Quad& quad) {
     if (!ok() || quad.opacity == 0) return;
     SDL_Texture* texture = quad.texture ? static_cast<SDL_Texture*>(quad.texture->backendHandle()) : nullptr;
     if (quad.texture && !texture) return;  // a picture this backend never loaded
-    Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = toCanvas(quad.corners[i]);
-    drawCorners(texture, quad.src, corners, quad.color, quad.opacity,
-                quad.texture ? quad.texture->size() : Size());
+    DrawCommand& c = frame_.emplace_back();
+    c.texture = texture;
+    c.src = quad.src;
+    for (int i = 0; i < 4; ++i) c.corners[i] = toCanvas(quad.corners[i]);
+    c.textureSize = quad.texture ? quad.texture->size() : Size();
+    c.color = quad.color;
+    c.opacity = quad.opacity;
 }
 
 void SdlBackend::drawText(const TextRun& run) {
     if (!ok() || !text_ || run.opacity == 0) return;
     TextCache::Line line = text_->line(run.font, run.size, run.text);
     if (!line.texture) return;
-    Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = toCanvas(run.corners[i]);
-    drawCorners(line.texture, Rect(0, 0, line.size.width, line.size.height), corners, run.color, run.opacity,
-                line.size);
+    DrawCommand& c = frame_.emplace_back();
+    c.texture = line.texture;
+    c.textHash = std::hash<std::string_view>()(run.text) ^ (std::hash<std::string_view>()(run.font) * 31) ^
+                 std::hash<float>()(run.size);
+    c.src = Rect(0, 0, line.size.width, line.size.height);
+    for (int i = 0; i < 4; ++i) c.corners[i] = toCanvas(run.corners[i]);
+    c.textureSize = line.size;
+    c.color = run.color;
+    c.opacity = run.opacity;
+}
+
+void SdlBackend::drawRecorded(const Rect& area) {
+    clips_.assign(1, area);
+    applyClip();
+    // The area starts black, as a whole frame does.
+    SDL_Rect r = toPixels(area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &r);
+    for (const DrawCommand& c : frame_) {
+        switch (c.kind) {
+            case DrawCommand::Kind::Quad:
+                drawCorners(c.texture, c.src, c.corners, c.color, c.opacity, c.textureSize);
+                break;
+            case DrawCommand::Kind::PushClip: {
+                const Rect& outer = clips_.back();
+                float x0 = std::max(c.clip.minX(), outer.minX()), y0 = std::max(c.clip.minY(), outer.minY());
+                float x1 = std::min(c.clip.maxX(), outer.maxX()), y1 = std::min(c.clip.maxY(), outer.maxY());
+                clips_.push_back(Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
+                applyClip();
+                break;
+            }
+            case DrawCommand::Kind::PopClip:
+                if (clips_.size() > 1) clips_.pop_back();
+                applyClip();
+                break;
+        }
+    }
+    clips_.clear();
 }
 
 void SdlBackend::drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&c)[4], Color3B color,
@@ -168,21 +209,12 @@ void SdlBackend::dropScaled(SDL_Texture* texture) {
 
 void SdlBackend::pushClip(const Rect& worldRect) {
     // World rectangle (bottom-left origin) to canvas rectangle (top-left origin).
-    Rect r(worldRect.minX(), design_.height - worldRect.maxY(), worldRect.size.width, worldRect.size.height);
-    if (!clips_.empty()) {
-        const Rect& outer = clips_.back();
-        float x0 = std::max(r.minX(), outer.minX()), y0 = std::max(r.minY(), outer.minY());
-        float x1 = std::min(r.maxX(), outer.maxX()), y1 = std::min(r.maxY(), outer.maxY());
-        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-    }
-    clips_.push_back(r);
-    applyClip();
+    DrawCommand& c = frame_.emplace_back();
+    c.kind = DrawCommand::Kind::PushClip;
+    c.clip = Rect(worldRect.minX(), design_.height - worldRect.maxY(), worldRect.size.width, worldRect.size.height);
 }
 
-void SdlBackend::popClip() {
-    if (!clips_.empty()) clips_.pop_back();
-    applyClip();
-}
+void SdlBackend::popClip() { frame_.emplace_back().kind = DrawCommand::Kind::PopClip; }
 
 void SdlBackend::applyClip() {
     if (!renderer_) return;

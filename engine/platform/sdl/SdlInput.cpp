@@ -45,7 +45,10 @@ void SdlInput::handle(const void* raw, ApplicationDelegate* app) {
                 enterBackground(app);
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                        e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                backend_.windowNeedsPresent();
                 enterForeground(app);
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                backend_.windowNeedsPresent();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pressed_) {
                 // The release will never come: end the finger where it was.
                 pressed_ = false;
@@ -53,6 +56,10 @@ void SdlInput::handle(const void* raw, ApplicationDelegate* app) {
                 SDL_GetMouseState(&x, &y);
                 input.touchCancelled(kMouseTouchId, backend_.windowToEngine(x, y));
             }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            backend_.redrawWhole();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !pressed_ && !background_) {

@@ -1,0 +1,52 @@
+// Frame comparison for drawing only what changed.
+#include "engine/platform/sdl/SdlFrameList.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng::sdl {
+namespace {
+
+Rect unite(const Rect& a, const Rect& b) {
+    if (a.size.width <= 0 || a.size.height <= 0) return b;
+    if (b.size.width <= 0 || b.size.height <= 0) return a;
+    const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
+Rect DrawCommand::bounds() const {
+    if (kind != Kind::Quad) return Rect();
+    const Vec2* c = corners;
+    const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect changedArea(const FrameList& shown, const FrameList& next, const Rect& whole) {
+    if (shown.size() != next.size()) return whole;
+    Rect area;
+    for (size_t i = 0; i < next.size(); ++i) {
+        const DrawCommand& a = shown[i];
+        const DrawCommand& b = next[i];
+        if (a == b) continue;
+        // A clip that moved changes what every quad inside it shows.
+        if (a.kind != b.kind || a.kind != DrawCommand::Kind::Quad) return whole;
+        area = unite(area, unite(a.bounds(), b.bounds()));
+    }
+    return area;
+}
+
+Rect pixelArea(const Rect& r, const Rect& whole) {
+    if (r.size.width <= 0 || r.size.height <= 0) return Rect();
+    const float x0 = std::max(whole.minX(), std::floor(r.minX()) - 1);
+    const float y0 = std::max(whole.minY(), std::floor(r.minY()) - 1);
+    const float x1 = std::min(whole.maxX(), std::ceil(r.maxX()) + 1);
+    const float y1 = std::min(whole.maxY(), std::ceil(r.maxY()) + 1);
+    if (x1 <= x0 || y1 <= y0) return Rect();
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,184 @@
+// The SDL backend draws a frame only where it differs from the one on screen: the rules of
+// the comparison, and the real game screen through a spin drawn that way, pixel for pixel
+// the same as drawn whole.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "ScreenImage.h"
+#include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/sdl/SdlFrameList.h"
+#include "engine/runtime/ScreenCapture.h"
+#include "engine/scene/BitmapFont.h"
+#include "slot_GameSceneFixture.h"
+
+namespace {
+
+using eng::Rect;
+using eng::sdl::DrawCommand;
+using eng::sdl::FrameList;
+
+DrawCommand quad(float x, float y, float w, float h, SDL_Texture* texture = nullptr) {
+    DrawCommand c;
+    c.texture = texture;
+    c.corners[0] = {x, y + h};
+    c.corners[1] = {x + w, y + h};
+    c.corners[2] = {x + w, y};
+    c.corners[3] = {x, y};
+    c.src = Rect(0, 0, w, h);
+    return c;
+}
+
+DrawCommand clip(float x, float y, float w, float h) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::PushClip;
+    c.clip = Rect(x, y, w, h);
+    return c;
+}
+
+DrawCommand pop() {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::PopClip;
+    return c;
+}
+
+TEST(SdlFrameList, ChangedAreaCoversWhatMovedOrFallsBackToTheWholeCanvas) {
+    const Rect whole(0, 0, 1422, 800);
+    const FrameList base = {quad(0, 0, 1422, 800), clip(100, 100, 400, 300), quad(120, 120, 50, 50), pop(),
+                            quad(1000, 600, 100, 40)};
+    struct Case {
+        const char* what;
+        FrameList next;
+        Rect expected;
+    };
+    FrameList moved = base;
+    moved[2] = quad(130, 125, 50, 50);  // inside the clip: old and new place
+    FrameList tinted = base;
+    tinted[4].color = eng::colors::red;
+    FrameList faded = base;
+    faded[4].opacity = 128;
+    FrameList clipMoved = base;
+    clipMoved[1] = clip(100, 90, 400, 300);
+    FrameList longer = base;
+    longer.push_back(quad(5, 5, 10, 10));
+    FrameList kinds = base;
+    kinds[3] = quad(0, 0, 1, 1);
+    FrameList retextured = base;
+    retextured[0].texture = reinterpret_cast<SDL_Texture*>(&retextured);
+    FrameList retexted = base;
+    retexted[4].textHash = 42;
+    const Case cases[] = {
+        {"nothing changed", base, Rect()},
+        {"a quad moved", moved, Rect(120, 120, 60, 55)},
+        {"a tint changed", tinted, Rect(1000, 600, 100, 40)},
+        {"an opacity changed", faded, Rect(1000, 600, 100, 40)},
+        {"a text changed", retexted, Rect(1000, 600, 100, 40)},
+        {"another picture", retextured, whole},
+        {"a clip moved", clipMoved, whole},
+        {"one quad more", longer, whole},
+        {"a clip became a quad", kinds, whole},
+    };
+    for (const Case& c : cases) EXPECT_EQ(eng::sdl::changedArea(base, c.next, whole), c.expected) << c.what;
+}
+
+TEST(SdlFrameList, PixelAreaRoundsOutwardWithAMarginInsideTheCanvas) {
+    const Rect whole(0, 0, 1422, 800);
+    EXPECT_EQ(eng::sdl::pixelArea(Rect(10.4f, 20.6f, 5.2f, 3.0f), whole), Rect(9, 19, 8, 6));
+    EXPECT_EQ(eng::sdl::pixelArea(Rect(-5, 790, 30, 30), whole), Rect(0, 789, 26, 11));
+    EXPECT_EQ(eng::sdl::pixelArea(Rect(), whole), Rect());
+    EXPECT_EQ(eng::sdl::pixelArea(Rect(2000, 10, 5, 5), whole), Rect());
+}
+
+class SdlFrames : public quenvar::test::SlotScreenTest {
+protected:
+    std::unique_ptr<eng::sdl::SdlBackend> window;
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        eng::sdl::WindowOptions options;
+        options.hidden = true;
+        window = std::make_unique<eng::sdl::SdlBackend>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        eng::setBackend(window.get());
+        SlotScreenTest::SetUp();
+    }
+
+    void TearDown() override {
+        SlotScreenTest::TearDown();
+        eng::BitmapFont::clearCache();
+        window.reset();
+    }
+
+    // A frame without time passing (the scene stays as it is), captured.
+    quenvar::test::ScreenImage still(const std::string& name) {
+        std::filesystem::create_directories(QUENVAR_SCREENSHOT_DIR);
+        const std::string path = std::string(QUENVAR_SCREENSHOT_DIR) + "/" + name + ".png";
+        bool ok = false;
+        eng::captureScreen([&](bool done, const std::string&) { ok = done; }, path);
+        eng::Director::shared().stepFrame(0.0f);
+        EXPECT_TRUE(ok) << path;
+        quenvar::test::ScreenImage image;
+        EXPECT_TRUE(image.load(path)) << path;
+        return image;
+    }
+};
+
+// Compares a capture of the canvas as drawn in parts with the same frame drawn whole.
+void expectSamePixels(const quenvar::test::ScreenImage& parts, const quenvar::test::ScreenImage& whole) {
+    ASSERT_EQ(parts.width(), whole.width());
+    ASSERT_EQ(parts.height(), whole.height());
+    int differing = 0;
+    for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+            const quenvar::test::Rgb a = parts.at(x, y), b = whole.at(x, y);
+            if ((a.r != b.r || a.g != b.g || a.b != b.b) && ++differing <= 3)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs";
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+// A picture sliding and turning over a background: every frame is drawn only around it, and
+// no trace of where it was stays behind.
+TEST_F(SdlFrames, AMovingPictureLeavesNoTrailWhenOnlyItsAreaIsDrawn) {
+    eng::Scene* scene = eng::Scene::create();
+    eng::Sprite* back = eng::Sprite::create("loadingbg.png");
+    back->setPosition(711, 400);
+    scene->addChild(back);
+    eng::Sprite* coin = eng::Sprite::create("coins_icon.png");
+    scene->addChild(coin);
+    eng::Director::shared().runWithScene(scene);
+    step.frames(2);
+    const size_t partial = window->framesPartial();
+    for (int i = 0; i < 40; ++i) {
+        coin->setPosition(200.0f + 13.7f * float(i), 300.0f + 4.3f * float(i));
+        coin->setRotation(7.0f * float(i));
+        step.frames(1);
+    }
+    EXPECT_EQ(window->framesPartial(), partial + 40);
+    const quenvar::test::ScreenImage parts = still("moving_in_parts");
+    window->redrawWhole();
+    expectSamePixels(parts, still("moving_whole"));
+}
+
+TEST_F(SdlFrames, ASpinDrawnInPartsEndsPixelForPixelAsDrawnWhole) {
+    openGame([](gameData* d) { d->score = 5000; });
+    randoms = {0, 0, 0, 5, 7};
+    game->button_spin(nullptr);
+    step.frames(30);  // the reels turn: frames drawn where they changed
+    const size_t partialMidSpin = window->framesPartial();
+    finishSpin();
+    step.seconds(0.5);
+    EXPECT_GT(partialMidSpin, 0u);
+
+    const size_t unchanged = window->framesUnchanged();
+    const quenvar::test::ScreenImage parts = still("frames_in_parts");
+    EXPECT_EQ(window->framesUnchanged(), unchanged + 1) << "a frame where nothing changed is not drawn";
+    window->redrawWhole();
+    expectSamePixels(parts, still("frames_whole"));
+}
+
+}  // namespace
