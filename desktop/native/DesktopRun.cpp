@@ -41,6 +41,9 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
     window.width = options.windowWidth;
     window.height = options.windowHeight;
     window.iconFile = options.assetsDir + "/app/icon.png";
+    // An unpaced run (a recording driven by a scripted player) keeps drawing every frame whole,
+    // so that game time runs at the speed a frame takes to draw, as the player's clicks expect.
+    window.drawOnlyChanges = !options.unpaced;
     auto backend = std::make_unique<eng::sdl::SdlBackend>(window);
     if (!backend->ok()) {
         std::fprintf(stderr, "quenvar: %s\n", backend->error().c_str());

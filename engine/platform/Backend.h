@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 
@@ -53,6 +54,10 @@ public:
     // Decodes a picture file; returns false when it cannot. `handle` may stay null (headless).
     virtual bool loadPicture(const std::string& fullPath, Size& pixelSize, void*& handle) = 0;
     virtual void releasePicture(void* handle) = 0;
+    // Pictures about to be loaded one after another (full paths): a backend that can decodes
+    // them side by side now and hands each out when it is loaded; an empty list lets go of
+    // those nobody loaded.
+    virtual void preparePictures(const std::vector<std::string>& fullPaths) { (void)fullPaths; }
 
     // Frame drawing: the director calls beginFrame, visits the scene into renderer(), endFrame.
     virtual void beginFrame() = 0;

@@ -57,6 +57,23 @@ ExitLayer* ExitLayer::create() {
 
 bool ExitLayer::init() { return initBase(); }
 
+std::vector<std::string> ExitLayer::picturesShown() {
+    std::vector<std::string> names = {
+        "pause.png", "level_up.png", "you_win_after_bonus.png", "big_win.png", "coins_icon.png",
+        "multiplier_text.png", "freespins_text.png", "collect.png", "collect1.png", "collect2.png",
+        "collect_button_01.png", "collect_button_02.png", "continue.png", "continue1.png",
+        "share_button_01.png", "share_button_02.png", "gamble/gamble_back.png", "gamble/gamble_texts.png",
+        "videopoker/cardback1.png", "drop_menu/drop_menu_back.png", "drop_menu/close_button_01.png",
+        "drop_menu/close_button_02.png", "drop_menu/manageconsent1.png", "drop_menu/manageconsent2.png",
+        "drop_menu/settings_back.png", "drop_menu/settings_button_01.png", "drop_menu/settings_button_02.png",
+        "drop_menu/sound_button_01.png", "drop_menu/sound_button_02.png", "drop_menu/switch_button_off.png",
+        "drop_menu/switch_button_on.png", "autoplay_5_01.png", "autoplay_5_02.png", "autoplay_10_01.png",
+        "autoplay_10_02.png", "autoplay_25_01.png", "autoplay_25_02.png",
+    };
+    for (int i = 0; i < kDeckSize; ++i) names.push_back(card::create(i)->image->str());
+    return names;
+}
+
 ExitLayer::~ExitLayer() {
     if (deck != nullptr) deck->release();
 }

@@ -6,6 +6,9 @@
 // Every popup that pays or closes lowers its parent's `popupOpen` before removing itself.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/base/Array.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Sprite.h"
@@ -20,6 +23,10 @@ public:
     static constexpr int kGamblePrize = 8000;  // coins a win collects
     static constexpr int kAceValue = 13;       // the open card is never an ace
     static constexpr int kDeckSize = 52;
+
+    // Every picture a popup of this class can show (the screens that open them load these
+    // before their first frame).
+    static std::vector<std::string> picturesShown();
 
     // --- Fields (each popup kind uses some of them) ------------------------------------
     int popupType = 0;

@@ -149,6 +149,8 @@ bool GameScene::init() {
     getItemList(1);
     buildReels();
     buildBetLines();
+    // Decoded now, side by side, so that no frame of a spin, a popup or the gamble waits for one.
+    shownPictures.load(picturesShown());
 
     observe(this, "airesponse", [this](eng::Ref* p) { AINotification(p); });
     observe(this, "spindone", [this](eng::Ref* p) { spinDoneCallback(p); });
@@ -346,6 +348,30 @@ void GameScene::fetchAnimationIMages() {
             }
         }
     }
+}
+
+std::vector<std::string> GameScene::picturesShown() const {
+    std::vector<std::string> names = {"selectrect.png", "spin_button_01.png", "spin_button_03.png",
+                                      "spin_button_stop_02.png", "main_back1.jpg", "free_games_back1.jpg"};
+    for (size_t i = 0; i < symbols->count(); ++i) {
+        const auto* item = symbols->at<shapeItem>(i);
+        names.push_back(item->imageName);
+        names.push_back(item->altImageName);
+        names.insert(names.end(), item->animationFrames.begin(), item->animationFrames.end());
+    }
+    for (int frame = 1; frame <= 33; ++frame) names.push_back(format("symbols/theme1/12/symbl_12%d.png", frame));
+    for (int frame = 0; frame <= 49; ++frame)
+        names.push_back(format(frame < 10 ? "spin_button_animation/spin_button_animation_0000%d.png"
+                                          : "spin_button_animation/spin_button_animation_000%d.png",
+                               frame));
+    for (int frame = 0; frame <= 16; ++frame) {
+        names.push_back(format(frame < 10 ? "main/back_0000%d.jpg" : "main/back_000%d.jpg", frame));
+        names.push_back(format(frame < 10 ? "free_games/back_free_game_0000%d.jpg" : "free_games/back_free_game_000%d.jpg",
+                               frame));
+    }
+    const std::vector<std::string> popups = ExitLayer::picturesShown();
+    names.insert(names.end(), popups.begin(), popups.end());
+    return names;
 }
 
 eng::Array* GameScene::getSuffledItems() {

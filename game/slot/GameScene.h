@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Array.h"
+#include "engine/runtime/PictureSet.h"
 #include "engine/scene/ImageButton.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressBar.h"
@@ -63,6 +64,8 @@ public:
     // Every stop combination of `strips` evaluated ahead (built with the reels): a spin's win,
     // Big Win and scatters are one lookup; the line detail is read only when a line pays.
     std::unique_ptr<slotmath::SpinTable> spinTable;
+    // Every picture the screen and its popups can show, loaded when the screen is built.
+    eng::PictureSet shownPictures;
     eng::Array* reels = nullptr;     // owned: 5 wheelLayer, left to right
     eng::Array* betLines = nullptr;  // owned: 20 BetLine
     eng::Array* freeSpinQueue = nullptr;  // owned: FreeSpinsCount awards, oldest first
@@ -132,6 +135,9 @@ public:
     eng::Array* getSuffledItems();  // auto-released list of the 12 shared symbols, shuffled
     // The strip ids of a shuffled list (for `strips`).
     static slotmath::Strip stripIds(eng::Array* items);
+    // The pictures of `shownPictures`: animation frames, both spinning backgrounds, the spin
+    // button's states and every popup's pictures.
+    std::vector<std::string> picturesShown() const;
 
     // --- Spin cycle ---------------------------------------------------------------------
     void button_spin(eng::Ref* sender);

@@ -5,6 +5,8 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "popups/Infoscene.h"
+#include "engine/runtime/TextureCache.h"
+#include "popup_helpers.h"
 #include "slot_GameSceneFixture.h"
 
 namespace {
@@ -297,3 +299,27 @@ TEST_F(SlotScreenBelow, LabelsFollowTheBalanceAndLevelInTheSameFrame) {
 }
 
 }  // namespace
+// The screen loads every picture it and its popups can show when it is built and holds them:
+// a popup's clean-up of unused textures leaves the animation frames, both spinning backgrounds
+// and the gamble's cards loaded, so no later frame decodes one.
+TEST_F(SlotControls, ThePicturesTheScreenCanShowStayLoadedThroughAPopup) {
+    openGame();
+    const std::vector<std::string> names = {"spin_button_animation/spin_button_animation_00049.png",
+                                            "main/back_00016.jpg", "free_games/back_free_game_00016.jpg",
+                                            "symbols/theme1/9/symbl_944.png", "videopoker/c414.png",
+                                            "big_win.png", "gamble/gamble_back.png"};
+    eng::TextureCache& cache = eng::TextureCache::shared();
+    for (const std::string& name : names) EXPECT_NE(cache.find(name), nullptr) << name;
+    EXPECT_GE(game->shownPictures.size(), 600u);
+    {
+        eng::RefPtr<ExitLayer> popup(ExitLayer::create());
+        popup->getPopUpLayer(game, 2, 100, 0, 0);
+        quenvar::test::presentOver(game, popup.get());
+        step.seconds(1.2);
+        popup->removeFromParent();
+        game->popupOpen = false;
+    }
+    step.frames(2);
+    cache.removeUnusedTextures();
+    for (const std::string& name : names) EXPECT_NE(cache.find(name), nullptr) << name << " after the popup";
+}

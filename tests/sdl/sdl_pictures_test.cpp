@@ -71,4 +71,31 @@ TEST(SdlPictures, TwoTexturesOfOneFileAreKeptOnceAndAMissingFileIsNone) {
     EXPECT_EQ(none, nullptr);
 }
 
+// Pictures prepared side by side are handed out by the loads that follow without decoding
+// there; those nobody loaded are let go by the next preparation.
+TEST(SdlPictures, PreparedPicturesLoadWithoutDecodingAndUnusedOnesAreDropped) {
+    eng::sdl::SdlBackend sdl(keepingTwoFrames());
+    ASSERT_TRUE(sdl.ok()) << sdl.error();
+    const std::string missing = std::string(QUENVAR_ASSETS_DIR) + "/main/no_such_picture.jpg";
+    sdl.preparePictures({frame(0), frame(1), frame(2), frame(1), missing});
+    EXPECT_EQ(sdl.picturesPrepared(), 3u);
+    void* handles[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        eng::Size size;
+        ASSERT_TRUE(sdl.loadPicture(frame(i), size, handles[i]));
+        EXPECT_EQ(size, eng::Size(1422, 800));
+    }
+    EXPECT_EQ(sdl.picturesDecoded(), 0u);
+    sdl.preparePictures({});
+    eng::Size size;
+    void* third = nullptr;
+    ASSERT_TRUE(sdl.loadPicture(frame(2), size, third));
+    EXPECT_EQ(sdl.picturesDecoded(), 1u) << "the unused prepared picture was let go";
+    // A picture shown already is not prepared again.
+    sdl.preparePictures({frame(0)});
+    EXPECT_EQ(sdl.picturesPrepared(), 3u);
+    for (void* h : handles) sdl.releasePicture(h);
+    sdl.releasePicture(third);
+}
+
 }  // namespace

@@ -55,14 +55,14 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     text_ = std::make_unique<TextCache>(renderer_);
     keptLimit_ = options.keptPictureBytes;
     onlyChanges_ = options.drawOnlyChanges;
-    if (options.decodeAhead && haveInfo)
-        decoder_ = std::make_unique<PictureDecoder>(
-            std::vector<uint32_t>(info.texture_formats, info.texture_formats + info.num_texture_formats));
+    if (haveInfo) textureFormats_.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    if (options.decodeAhead && haveInfo) decoder_ = std::make_unique<PictureDecoder>(textureFormats_);
 }
 
 SdlBackend::~SdlBackend() {
     if (&backend() == this) setBackend(nullptr);
     decoder_.reset();
+    preparePictures({});
     text_.reset();
     dropScaled(nullptr);
     if (!pictures_.empty()) log("sdl: %zu pictures still in use when the window closed", pictures_.size());
@@ -112,8 +112,14 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
     SDL_Texture* texture = takeKept(fullPath, pixelSize);
     if (!texture) {
         bool decodedHere = true;
-        DecodedPicture picture =
-            decoder_ ? decoder_->take(fullPath, decodedHere) : PictureDecoder::decode(fullPath, {});
+        DecodedPicture picture;
+        if (auto ready = prepared_.find(fullPath); ready != prepared_.end()) {
+            picture = ready->second;
+            prepared_.erase(ready);
+            decodedHere = false;
+        } else {
+            picture = decoder_ ? decoder_->take(fullPath, decodedHere) : PictureDecoder::decode(fullPath, {});
+        }
         SDL_Surface* surface = picture.surface;
         if (!surface) return false;  // the texture cache logs the missing picture
         if (decodedHere) ++picturesDecoded_;
@@ -134,6 +140,26 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
     decodeNext(fullPath);
     handle = texture;
     return true;
+}
+
+void SdlBackend::preparePictures(const std::vector<std::string>& fullPaths) {
+    for (auto& entry : prepared_) SDL_FreeSurface(entry.second.surface);
+    prepared_.clear();
+    if (!renderer_) return;
+    std::vector<std::string> wanted;
+    std::unordered_set<std::string> seen;
+    for (const std::string& path : fullPaths)
+        if (livePaths_.count(path) == 0 && keptByPath_.count(path) == 0 && seen.insert(path).second)
+            wanted.push_back(path);
+    if (wanted.empty()) return;
+    // Half the processors (at most four) decode; the rest of the machine stays free.
+    const int threads = std::clamp(SDL_GetCPUCount() / 2, 1, 4);
+    std::vector<DecodedPicture> decoded = PictureDecoder::decodeAll(wanted, textureFormats_, threads);
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (decoded[i].surface) {
+            prepared_.emplace(wanted[i], decoded[i]);
+            ++picturesPrepared_;
+        }
 }
 
 void SdlBackend::releasePicture(void* handle) {

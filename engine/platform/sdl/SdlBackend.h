@@ -30,6 +30,7 @@
 
 #include "engine/platform/Backend.h"
 #include "engine/platform/sdl/SdlFrameList.h"
+#include "engine/platform/sdl/SdlPictures.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -40,7 +41,7 @@ struct SDL_Rect;
 namespace eng::sdl {
 
 class TextCache;
-class PictureDecoder;
+
 
 struct WindowOptions {
     std::string title = "Quenvar";
@@ -77,6 +78,7 @@ public:
     const char* name() const override { return "sdl"; }
     bool loadPicture(const std::string& fullPath, Size& pixelSize, void*& handle) override;
     void releasePicture(void* handle) override;
+    void preparePictures(const std::vector<std::string>& fullPaths) override;
     void beginFrame() override;
     Renderer& renderer() override { return *this; }
     void endFrame() override;  // shows the frame in the window
@@ -106,6 +108,8 @@ public:
     // them per frame); those handed back from the kept ones; the bytes kept now.
     size_t picturesDecoded() const { return picturesDecoded_; }
     size_t picturesReused() const { return picturesReused_; }
+    // Pictures decoded side by side ahead of loading (preparePictures).
+    size_t picturesPrepared() const { return picturesPrepared_; }
     size_t keptBytes() const { return keptBytes_; }
     // Frames left undrawn because nothing on screen changed, and frames drawn only in part.
     size_t framesUnchanged() const { return framesUnchanged_; }
@@ -158,6 +162,9 @@ private:
     size_t keptBytes_ = 0;
     size_t keptLimit_ = 0;
     std::unique_ptr<PictureDecoder> decoder_;  // null: no decoding ahead
+    std::vector<uint32_t> textureFormats_;     // the renderer's, best first
+    std::unordered_map<std::string, DecodedPicture> prepared_;  // decoded, not loaded yet
+    size_t picturesPrepared_ = 0;
     FrameList frame_;  // the frame being recorded
     FrameList shown_;  // the frame the canvas holds
     bool onlyChanges_ = true;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace eng::sdl {
@@ -75,6 +76,29 @@ DecodedPicture PictureDecoder::decode(const std::string& path, const std::vector
     }
     picture.surface = surface;
     return picture;
+}
+
+std::vector<DecodedPicture> PictureDecoder::decodeAll(const std::vector<std::string>& paths,
+                                                     const std::vector<uint32_t>& formats, int threads) {
+    struct Batch {
+        const std::vector<std::string>& paths;
+        const std::vector<uint32_t>& formats;
+        std::vector<DecodedPicture> out;
+        std::atomic<size_t> next{0};
+    } batch{paths, formats, std::vector<DecodedPicture>(paths.size()), {}};
+    auto work = [](void* data) -> int {
+        auto& b = *static_cast<Batch*>(data);
+        for (size_t i; (i = b.next.fetch_add(1)) < b.paths.size();) b.out[i] = decode(b.paths[i], b.formats);
+        return 0;
+    };
+    // SDL threads, as for the worker: SDL frees their per-thread state when they end.
+    std::vector<SDL_Thread*> helpers;
+    const int extra = std::min(threads - 1, int(paths.size()) - 1);
+    for (int t = 0; t < extra; ++t)
+        if (SDL_Thread* helper = SDL_CreateThread(work, "picture batch", &batch)) helpers.push_back(helper);
+    work(&batch);
+    for (SDL_Thread* helper : helpers) SDL_WaitThread(helper, nullptr);
+    return std::move(batch.out);
 }
 
 DecodedPicture PictureDecoder::take(const std::string& path, bool& decodedHere) {

@@ -53,6 +53,10 @@ public:
     // Decodes `path` here, converted to the texture format SDL would choose from `formats`
     // (none given: as decoded).
     static DecodedPicture decode(const std::string& path, const std::vector<uint32_t>& formats);
+    // Decodes every path, on the caller's thread and up to `threads - 1` more at once; the
+    // results in path order.
+    static std::vector<DecodedPicture> decodeAll(const std::vector<std::string>& paths,
+                                                 const std::vector<uint32_t>& formats, int threads);
 
     static constexpr size_t kMaxAhead = 8;
 
