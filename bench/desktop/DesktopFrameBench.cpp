@@ -73,10 +73,15 @@ public:
         gameData::destroyForTests();
         gameData::getData()->score = 1e12;
         GameScene::bFirst = false;
+        // Building the screen (its pictures loaded) and its first frame, timed apart.
+        const auto built = std::chrono::steady_clock::now();
         eng::Scene* scene = GameScene::scene();
         game = static_cast<GameScene*>(scene->children().at(0));
+        const auto first = std::chrono::steady_clock::now();
         eng::Director::shared().runWithScene(scene);
         eng::Director::shared().stepFrame(1.0f / 60.0f);
+        buildMs = std::chrono::duration<double, std::milli>(first - built).count();
+        firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
     }
     ~WindowedGame() {
         eng::Director::shared().reset();
@@ -100,6 +105,7 @@ public:
     size_t unchanged() const { return window_->framesUnchanged(); }
     size_t partial() const { return window_->framesPartial(); }
     GameScene* game = nullptr;
+    double buildMs = 0, firstFrameMs = 0;
 
 private:
     QuietLog log_;
@@ -202,6 +208,8 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
     steady.report(state, "");
     cold.report(state, "first_spins_");
     state.counters["quads"] = double(quads);
+    state.counters["screen_build_ms"] = run.buildMs;
+    state.counters["first_frame_ms"] = run.firstFrameMs;
     // Of the steady frames: how many were not drawn (nothing changed) and drawn only in part.
     state.counters["frames_unchanged"] = double(run.unchanged() - unchangedBefore);
     state.counters["frames_partial"] = double(run.partial() - partialBefore);
