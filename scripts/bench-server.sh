@@ -5,9 +5,13 @@
 # time; prints requests per second and latency percentiles. Then, on the same server, the
 # latency of fresh-connection requests from 127.0.0.1 while QUENVAR_BENCH_SLOW (200) slow
 # clients dribble one byte every 100 ms from 127.0.0.2, and the answer time of password
-# resets for a known and for unknown e-mail addresses. Stops by itself.
+# resets for a known and for unknown e-mail addresses. The wrk runs end with backups and
+# myrank at once (mixed: the rank query's latency under writes). Last, the boards across
+# midnight (quenvar-server-midnight, 1,000,000 players): the longest read wait. Stops by itself.
 # Usage: scripts/bench-server.sh [seconds per run, default 10]
 # Environment: QUENVAR_BENCH_PLAYERS (100000), QUENVAR_BENCH_CONNECTIONS (32),
+# QUENVAR_BENCH_MODES ("myrank topscores backup mixed"), QUENVAR_BENCH_MIDNIGHT_PLAYERS
+# (1000000; 0 leaves the midnight run out),
 # QUENVAR_BENCH_ENGINES ("sqlite postgresql"), QUENVAR_BENCH_CPUS (e.g. "0,1": pin the
 # server and wrk to these CPUs), QUENVAR_BUILD_DIR (build).
 set -euo pipefail
@@ -18,14 +22,15 @@ seconds="${1:-10}"
 players="${QUENVAR_BENCH_PLAYERS:-100000}"
 connections="${QUENVAR_BENCH_CONNECTIONS:-32}"
 engines="${QUENVAR_BENCH_ENGINES:-sqlite postgresql}"
-modes="${QUENVAR_BENCH_MODES:-myrank topscores backup}"
+modes="${QUENVAR_BENCH_MODES:-myrank topscores backup mixed}"
+midnight_players="${QUENVAR_BENCH_MIDNIGHT_PLAYERS:-1000000}"
 build="${QUENVAR_BUILD_DIR:-$QUENVAR_ROOT/build}"
 pin=()
 [ -n "${QUENVAR_BENCH_CPUS:-}" ] && pin=(taskset -c "$QUENVAR_BENCH_CPUS")
 
-if [ ! -x "$build/quenvar-server" ] || [ ! -x "$build/quenvar-server-seed" ]; then
+if [ ! -x "$build/quenvar-server" ] || [ ! -x "$build/quenvar-server-seed" ] || [ ! -x "$build/quenvar-server-midnight" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$QUENVAR_JOBS" --target quenvar-server quenvar-server-seed
+  cmake --build "$build" -j "$QUENVAR_JOBS" --target quenvar-server quenvar-server-seed quenvar-server-midnight
 fi
 command -v wrk >/dev/null || { echo "bench-server.sh: wrk is not installed (scripts/install-deps.sh test)"; exit 1; }
 
@@ -68,7 +73,7 @@ export QUENVAR_OUTBOX="$work/outbox"
 export QUENVAR_BENCH_KEYS="$work/keys.txt"
 port=18737
 report="$work/report.txt"
-printf '%-11s %-10s %9s %8s %8s %8s %8s %8s %7s\n' engine request "req/s" "p50 ms" "p90 ms" "p99 ms" "p99.9" "max ms" failed >"$report"
+printf '%-11s %-13s %9s %8s %8s %8s %8s %8s %7s\n' engine request "req/s" "p50 ms" "p90 ms" "p99 ms" "p99.9" "max ms" failed >"$report"
 slow="${QUENVAR_BENCH_SLOW:-200}"
 extra="$work/extra.txt"
 : >"$extra"
@@ -91,16 +96,30 @@ for engine in $engines; do
     QUENVAR_RESETS_PER_ADDRESS_HOUR=1000000000 QUENVAR_DEVICE_KEYS_PER_ADDRESS_HOUR=1000000000 \
     "${pin[@]}" "$build/quenvar-server" >"$work/server-$engine.log" 2>&1 &
   server_pid=$!
-  for _ in $(seq 200); do curl -sf "http://127.0.0.1:$port/health" >/dev/null 2>&1 && break; sleep 0.05; done
-  for mode in $modes; do
-    echo "== $engine $mode: ${seconds}s, $connections connections"
-    line="$(QUENVAR_BENCH_MODE=$mode "${pin[@]}" wrk -t 2 -c "$connections" -d "${seconds}s" --timeout 5s \
+  # The server answers at once and reads its boards in the background: wait for them.
+  for _ in $(seq 1200); do grep -q "boards read" "$work/server-$engine.log" 2>/dev/null && break; sleep 0.05; done
+  run_wrk() {  # mode connections label
+    local line
+    line="$(QUENVAR_BENCH_MODE=$1 "${pin[@]}" wrk -t 2 -c "$2" -d "${seconds}s" --timeout 5s \
       -s bench/server/quenvar.lua "http://127.0.0.1:$port" | grep '^RESULT')"
     echo "$line"
     # RESULT mode rps=.. p50=.. p90=.. p99=.. p999=.. max=.. requests=.. failed=.. errors=..
     value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$line"; }
-    printf '%-11s %-10s %9s %8s %8s %8s %8s %8s %7s\n' "$engine" "$mode" "$(value rps)" "$(value p50)" \
+    printf '%-11s %-13s %9s %8s %8s %8s %8s %8s %7s\n' "$engine" "$3" "$(value rps)" "$(value p50)" \
       "$(value p90)" "$(value p99)" "$(value p999)" "$(value max)" "$(( $(value failed) + $(value errors) ))" >>"$report"
+  }
+  for mode in $modes; do
+    if [ "$mode" = mixed ]; then
+      echo "== $engine mixed: backup and myrank at once, ${seconds}s, $connections connections each"
+      run_wrk backup "$connections" mixed-backup > "$work/mixed-backup.txt" &
+      writer=$!
+      run_wrk myrank "$connections" mixed-myrank
+      wait "$writer"
+      cat "$work/mixed-backup.txt"
+      continue
+    fi
+    echo "== $engine $mode: ${seconds}s, $connections connections"
+    run_wrk "$mode" "$connections" "$mode"
   done
   echo "== $engine: ${seconds}s of requests from 127.0.0.1 while $slow slow clients dribble from 127.0.0.2"
   line="$("$build/quenvar-server-slowclients" "$port" "$slow" "$seconds" | grep '^RESULT')"
@@ -117,9 +136,21 @@ for engine in $engines; do
   if [ -n "$pg_pid" ]; then kill -INT "$pg_pid"; wait "$pg_pid" 2>/dev/null || true; pg_pid=""; fi
 done
 
+midnight=""
+if [ "$midnight_players" -gt 0 ]; then
+  echo "== midnight roll-over with $midnight_players players"
+  # Not pinned: it measures how long a read waits for the boards' lock, not for a CPU.
+  midnight="$("$build/quenvar-server-midnight" "$midnight_players" 4 | grep '^RESULT')"
+fi
+
 echo
 echo "quenvar-server load test: $players players on the board, $connections connections, ${seconds}s per run," \
   "$(nproc) CPUs${QUENVAR_BENCH_CPUS:+ (pinned to $QUENVAR_BENCH_CPUS)}"
 cat "$report"
 echo
 cat "$extra"
+if [ -n "$midnight" ]; then
+  echo
+  echo "boards across midnight ($midnight_players players, 4 readers, 1,000 posts/s; read waits in ms):"
+  echo "$midnight"
+fi

@@ -7,7 +7,7 @@ packages=(
   openjdk-17-jdk-headless
   rapidjson-dev zlib1g-dev libpng-dev libjpeg-dev libfreetype-dev libmp3lame-dev libcairo2-dev fonts-lato libfluidsynth-dev timgm6mb-soundfont libx11-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
-  libcpp-httplib-dev libssl-dev libsodium-dev libsqlite3-dev libpq-dev
+  libcpp-httplib-dev libssl-dev libsodium-dev libsqlite3-dev libpq-dev libicu-dev
 )
 arm64=0
 case "${1:-test}" in

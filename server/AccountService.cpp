@@ -2,6 +2,7 @@
 #include "AccountService.h"
 
 #include "JsonRequest.h"
+#include "NameFold.h"
 #include "ServerLog.h"
 
 
@@ -76,7 +77,7 @@ std::string AccountService::valid(std::string_view body, const std::string& addr
     if (!req.parse(body)) return JsonAnswer::error(req.error());
     if (!protectedField(req, cipher_, "uid", uid, error) || !protectedField(req, cipher_, "pass", pass, error))
         return JsonAnswer::error(error);
-    const std::string key = asciiLower(uid);
+    const std::string key = foldUserName(uid);
     auto no = [] { return JsonAnswer().add("valid", "no").finish(); };
     if (!guard_.reserve(key, address)) return no();
     auto account = storage_.accountByUidKey(key);
@@ -108,7 +109,7 @@ std::string AccountService::account(std::string_view body) {
     if (uid.size() > kMaxUid || !isPrintable(uid)) return JsonAnswer::error("User name is not valid");
     if (!validEmail(email)) return JsonAnswer::error("E-mail address is not valid");
     if (auto rule = passwordRule(pass); !rule.empty()) return JsonAnswer::error(rule);
-    const std::string key = asciiLower(uid);
+    const std::string key = foldUserName(uid);
     if (storage_.accountByUidKey(key)) return JsonAnswer::error("User name already taken");
     AccountRecord a;
     a.pid = randomHexKey();
@@ -171,7 +172,7 @@ std::string AccountService::updateProfile(std::string_view body, const std::stri
     if (!pass.empty() || email != account->email) {
         if (!hasCurrent || current.empty())
             return JsonAnswer::error("The current password is needed to change the password or the e-mail");
-        const std::string key = asciiLower(account->uid);
+        const std::string key = foldUserName(account->uid);
         if (!guard_.reserve(key, address)) return JsonAnswer::error("The current password is not correct");
         if (!hasher_.verify(account->passHash, current)) {
             guard_.failed(key, address);
@@ -211,7 +212,7 @@ std::string AccountService::resetSubmit(const std::string& code, const std::stri
     auto account = storage_.accountByPid(*pid);
     if (!account) return page("Quenvar password reset", "<p>This account no longer exists.</p>");
     storage_.setPassword(*pid, randomHexKey(), hasher_.hash(pass));
-    guard_.cleared(asciiLower(account->uid));
+    guard_.cleared(foldUserName(account->uid));
     return page("Quenvar password changed", "<p>Your new password is set. Log in with it in the game.</p>");
 }
 

@@ -1,6 +1,8 @@
 // In-memory boards.
 #include "Leaderboard.h"
 
+#include <thread>
+
 namespace quenvar {
 
 int64_t Leaderboard::periodStart(BoardPeriod period, int64_t nowMs) {
@@ -24,27 +26,65 @@ void Leaderboard::erase(Board& board, const Entry& e) {
     board.low.erase(keyOf(e));
 }
 
+void Leaderboard::insert(Game& game, const Entry& e) {
+    for (auto& board : game.boards) insert(board, e);
+    for (auto& board : game.next) insert(board, e);
+}
+
+void Leaderboard::erase(Game& game, const Entry& e) {
+    for (auto& board : game.boards) erase(board, e);
+    for (auto& board : game.next) erase(board, e);
+}
+
+void Leaderboard::roll(Game& game, int p, int64_t nowMs, std::vector<std::unique_ptr<Board>>& retired) {
+    Board& board = game.boards[p];
+    Board& next = game.next[p];
+    const int64_t start = periodStart(BoardPeriod(p), nowMs);
+    // Boards only move forward: a read with a clock a little behind (it read the clock
+    // just before midnight) uses the boards as they are.
+    if (start <= board.periodStart) return;
+    // The period that began holds what the next board holds, less what was posted before
+    // it began when the clock moved on by more than one period.
+    board.high.swap(next.high);
+    board.low.swap(next.low);
+    // The ended period's trees (every entry of a busy day) are freed later, unlocked.
+    retired.push_back(std::make_unique<Board>());
+    retired.back()->high.swap(next.high);
+    retired.back()->low.swap(next.low);
+    std::vector<const Entry*> older;
+    if (start > next.periodStart)
+        for (const auto& [key, e] : board.high)
+            if (e->postedMs < start) older.push_back(e);
+    for (const Entry* e : older) erase(board, *e);
+    board.periodStart = start;
+    next.periodStart = start + periodLength(BoardPeriod(p));
+    for (const auto& [key, e] : board.high) insert(next, *e);
+}
+
 void Leaderboard::apply(const EntryRecord& record, int64_t nowMs) {
     std::unique_lock lock(mutex_);
     auto [gameIt, newGame] = games_.try_emplace(record.game);
     Game& game = gameIt->second;
-    if (newGame)
+    if (newGame) {
         for (int p = 0; p < 3; ++p) game.boards[p].periodStart = periodStart(BoardPeriod(p), nowMs);
+        for (int p = 0; p < 2; ++p)
+            game.next[p].periodStart = game.boards[p].periodStart + periodLength(BoardPeriod(p));
+    }
     auto [it, inserted] = game.entries.try_emplace(record.device);
     Entry& e = it->second;
     if (!inserted) {
         if (e.seq >= record.seq) return;
-        for (auto& board : game.boards) erase(board, e);
+        erase(game, e);
     }
     e = Entry{record.score, record.postedMs, record.seq, record.name, record.city, record.cont};
-    for (auto& board : game.boards) insert(board, e);
+    insert(game, e);
 }
 
 Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t nowMs,
                                             std::shared_lock<std::shared_mutex>& lock) {
     auto stale = [&](Game& g) {
-        for (int p = 0; p < 3; ++p)
-            if (g.boards[p].periodStart != periodStart(BoardPeriod(p), nowMs)) return true;
+        for (int p = 0; p < 2; ++p)
+            if (g.boards[p].periodStart < periodStart(BoardPeriod(p), nowMs)) return true;
         return false;
     };
     lock = std::shared_lock(mutex_);
@@ -52,21 +92,15 @@ Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t now
     if (it == games_.end()) return nullptr;
     if (!stale(it->second)) return &it->second;
     lock.unlock();
+    std::vector<std::unique_ptr<Board>> retired;
     {
         std::unique_lock write(mutex_);
         Game& g = games_[name];
-        for (int p = 0; p < 3; ++p) {
-            Board& board = g.boards[p];
-            const int64_t start = periodStart(BoardPeriod(p), nowMs);
-            if (board.periodStart == start) continue;
-            board.high.clear();
-            board.low.clear();
-            board.periodStart = start;
-            for (auto& [device, e] : g.entries) insert(board, e);
-        }
+        for (int p = 0; p < 2; ++p) roll(g, p, nowMs, retired);
     }
-    // Another reader with an older clock may rebuild again in between; either way the
-    // boards are whole, and this read uses the boards as it finds them.
+    // Freeing a million tree nodes takes long: not on this read's time.
+    if (!retired.empty()) std::thread([old = std::move(retired)]() mutable { old.clear(); }).detach();
+    // The boards are whole whoever rolled them; this read uses them as it finds them.
     lock = std::shared_lock(mutex_);
     return &games_.find(name)->second;
 }

@@ -3,8 +3,12 @@
 // scores first) so that a rank, the top of a board and the players just ahead of a
 // device each cost O(log n + rows). Ties rank by earlier posting, then by commit order.
 // The database stays the record: the boards are filled from it at start-up and kept
-// up to date with every committed entry (apply); a period (UTC day, week from Monday)
-// that has ended is rebuilt empty of older entries on the first read after its end.
+// up to date with every committed entry (apply). Beside the daily and weekly boards the
+// board of the next period is kept too, holding the entries posted since that period
+// began (normally none): when a period ends, the first read after its end swaps that
+// one in, so a roll-over costs the few entries posted since midnight, not a rebuild.
+// Boards never go back to an earlier period (a read whose clock is a little behind
+// uses the current boards).
 #pragma once
 
 #include "Storage.h"
@@ -12,6 +16,7 @@
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 
+#include <memory>
 #include <shared_mutex>
 #include <unordered_map>
 
@@ -22,6 +27,8 @@ enum class BoardPeriod { Daily = 0, Weekly = 1, All = 2 };
 class Leaderboard {
 public:
     static constexpr int64_t kDayMs = 86'400'000;
+    // Length of a daily or weekly period.
+    static int64_t periodLength(BoardPeriod period) { return period == BoardPeriod::Daily ? kDayMs : 7 * kDayMs; }
     // Start of the period containing nowMs (UTC); 0 for the all-time board.
     static int64_t periodStart(BoardPeriod period, int64_t nowMs);
 
@@ -80,14 +87,20 @@ private:
     struct Game {
         std::unordered_map<std::string, Entry> entries;  // by device; nodes are stable
         Board boards[3];
+        Board next[2];  // the daily and weekly boards of the period after the current one
     };
 
     static Key keyOf(const Entry& e) { return Key{e.score, e.postedMs, e.seq}; }
     static Row rowOf(const Entry& e) { return Row{e.name, e.city, e.cont, e.score}; }
     static void insert(Board& board, const Entry& e);
     static void erase(Board& board, const Entry& e);
-    // Takes the shared lock with every board of game current for nowMs (rebuilding
-    // ended periods under the exclusive lock first); nullptr when the game has no entry.
+    static void insert(Game& game, const Entry& e);
+    static void erase(Game& game, const Entry& e);
+    // Makes the board of period p current for nowMs; the trees of the ended period go
+    // to retired.
+    static void roll(Game& game, int p, int64_t nowMs, std::vector<std::unique_ptr<Board>>& retired);
+    // Takes the shared lock with every board of game current for nowMs (rolling ended
+    // periods over under the exclusive lock first); nullptr when the game has no entry.
     Game* currentGame(const std::string& game, int64_t nowMs, std::shared_lock<std::shared_mutex>& lock);
 
     std::shared_mutex mutex_;

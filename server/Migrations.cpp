@@ -2,9 +2,35 @@
 #include "Migrations.h"
 
 #include "ConnectionPool.h"
+#include "NameFold.h"
+#include "ServerLog.h"
 
 namespace quenvar {
 namespace {
+
+// 3 (in code): user names are keyed by their Unicode folding (NameFold.h) instead of
+// ASCII lowercase. Keys of ASCII names stay what they were; an account whose new key is
+// taken already (by an account that was separate only by case or width) keeps its old
+// key, so no account is lost, and is counted in the log.
+void refoldUserNames(SqlConnection& c) {
+    auto rows = c.run("SELECT pid, uid, uid_key FROM accounts ORDER BY created_ms, pid", {});
+    int64_t kept = 0;
+    for (const auto& r : rows) {
+        const std::string key = foldUserName(r.str(1));
+        if (key == r.str(2)) continue;
+        if (!c.run("SELECT pid FROM accounts WHERE uid_key = ?", {key}).empty()) {
+            ++kept;
+            continue;
+        }
+        c.run("UPDATE accounts SET uid_key = ? WHERE pid = ?", {key, r.str(0)});
+    }
+    if (kept) ServerLog::line("user names: " + std::to_string(kept) + " account(s) keep their earlier key");
+}
+
+struct Migration {
+    const char* sql;
+    void (*code)(SqlConnection&);
+};
 
 const char* const kMigrations[] = {
     // 1: devices, board entries with the latest backup, accounts, linked backups,
@@ -103,7 +129,9 @@ CREATE UNIQUE INDEX reset_codes_one_per_pid ON reset_codes (pid);
 )SQL",
 };
 
-constexpr int64_t kCount = int64_t(sizeof kMigrations / sizeof kMigrations[0]);
+const Migration kSteps[] = {{kMigrations[0], nullptr}, {kMigrations[1], nullptr}, {nullptr, refoldUserNames}};
+
+constexpr int64_t kCount = int64_t(sizeof kSteps / sizeof kSteps[0]);
 
 } // namespace
 
@@ -117,7 +145,8 @@ int64_t Migrations::apply(SqlConnection& conn, int64_t nowMs) {
         int64_t version = rows.empty() ? 0 : rows[0].i64(0);
         if (version > kCount) throw SqlError("the database schema is newer than this server", false, false);
         for (; version < kCount; ++version) {
-            c.execScript(kMigrations[version]);
+            if (kSteps[version].sql) c.execScript(kSteps[version].sql);
+            if (kSteps[version].code) kSteps[version].code(c);
             c.run("INSERT INTO schema_migrations (version, applied_ms) VALUES (?, ?)", {version + 1, nowMs});
         }
         return version;

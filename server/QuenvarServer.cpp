@@ -68,7 +68,7 @@ void QuenvarServer::open() {
                                                std::max(2u, std::thread::hardware_concurrency()));
     outbox_ = std::make_unique<Outbox>(config_.outbox, config_.mailFrom);
     score_ = std::make_unique<ScoreService>(*storage_, clock_, config_.games, config_.boardSyncMs);
-    score_->load();
+    score_->start();
     RateLimits limits;
     limits.accountsPerAddressHour = config_.accountsPerAddressHour;
     limits.accountsPerMinute = config_.accountsPerMinute;
@@ -83,6 +83,8 @@ void QuenvarServer::open() {
                     std::to_string(Migrations::latestVersion()) + ")");
     routes();
 }
+
+bool QuenvarServer::boardsLoaded() const { return score_ && score_->loaded(); }
 
 uint64_t QuenvarServer::passwordChecks() const { return hasher_ ? hasher_->checks() : 0; }
 

@@ -33,7 +33,7 @@ public:
     explicit QuenvarServer(ServerConfig config, std::shared_ptr<const Clock> clock = SystemClock::instance());
     ~QuenvarServer();
 
-    // Opens the database (applying migrations), reads the boards. Throws
+    // Opens the database (applying migrations), starts reading the boards. Throws
     // std::runtime_error with a reason fit for the log.
     void open();
     // Binds the configured address; port 0 picks a free one. Returns the port, or -1
@@ -44,6 +44,8 @@ public:
     void stop();
 
     const ServerConfig& config() const { return config_; }
+    // True once the boards are read from the database (open() starts reading them).
+    bool boardsLoaded() const;
     // Password checks this server has run since it opened.
     uint64_t passwordChecks() const;
     // What the connection stage has accepted, refused and closed at the deadline so far.

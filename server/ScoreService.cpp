@@ -3,6 +3,7 @@
 
 #include "Base64.h"
 #include "JsonRequest.h"
+#include "ServerLog.h"
 
 #include <chrono>
 #include <cmath>
@@ -13,11 +14,7 @@ namespace {
 constexpr size_t kMaxGame = 64;
 constexpr size_t kMaxText = 128;  // name, city, country
 constexpr double kMaxScore = 1e15;
-
-int64_t steadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+const char kLoading[] = "The boards are being read; try again in a moment";
 
 std::string rankText(const Leaderboard::Rank& r) {
     if (r.rank == 0) return {};
@@ -36,35 +33,71 @@ ScoreService::ScoreService(Storage& storage, std::shared_ptr<const Clock> clock,
                            int64_t boardSyncMs)
     : storage_(storage), clock_(std::move(clock)), games_(games.begin(), games.end()), boardSyncMs_(boardSyncMs) {}
 
-void ScoreService::load() {
+ScoreService::~ScoreService() {
     {
-        std::unique_lock lock(devicesMutex_);
-        for (auto& [device, game] : storage_.allDevices()) devices_.emplace(std::move(device), std::move(game));
+        std::lock_guard lock(stopMutex_);
+        stopping_ = true;
     }
+    stopSignal_.notify_all();
+    if (loader_.joinable()) loader_.join();
+}
+
+void ScoreService::start() { loader_ = std::thread([this] { background(); }); }
+
+void ScoreService::background() {
+    auto pause = [&](int64_t ms) {
+        std::unique_lock lock(stopMutex_);
+        return !stopSignal_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping_; });
+    };
+    for (;;) {
+        try {
+            load();
+            break;
+        } catch (const std::exception& e) {
+            ServerLog::line(std::string("reading the boards failed, trying again: ") + e.what());
+            if (!pause(1000)) return;
+        }
+    }
+    loaded_ = true;
+    ServerLog::line("boards read");
+    while (pause(boardSyncMs_ > 0 ? boardSyncMs_ : 60'000)) {
+        if (boardSyncMs_ == 0) continue;
+        try {
+            syncBoards();
+        } catch (const std::exception& e) {
+            ServerLog::line(std::string("reading new entries failed: ") + e.what());
+        }
+    }
+}
+
+void ScoreService::load() {
+    // In steps, so that the rows read at once stay few however many players there are.
+    constexpr int64_t kStep = 20'000;
+    std::string after;
+    for (;;) {
+        auto devices = storage_.devicesAfter(after, kStep);
+        if (devices.empty()) break;
+        after = devices.back().first;
+        std::unique_lock lock(devicesMutex_);
+        for (auto& [device, game] : devices) devices_.emplace(std::move(device), std::move(game));
+    }
+    std::lock_guard lock(syncMutex_);
+    for (;;) {
+        auto entries = storage_.entriesAfter(syncedSeq_, kStep);
+        if (entries.empty()) break;
+        for (const auto& e : entries) {
+            boards_.apply(e, clock_->nowMs());
+            syncedSeq_ = e.seq;
+        }
+    }
+}
+
+void ScoreService::syncBoards() {
     std::lock_guard lock(syncMutex_);
     for (const auto& e : storage_.entriesAfter(syncedSeq_)) {
         boards_.apply(e, clock_->nowMs());
         syncedSeq_ = e.seq;
     }
-    lastSyncSteadyMs_ = steadyMs();
-}
-
-void ScoreService::syncBoards() {
-    const int64_t now = steadyMs();
-    std::unique_lock<std::mutex> lock(syncMutex_, std::defer_lock);
-    if (boardSyncMs_ > 0) {
-        // Not due yet, or another request is reading the entries in right now: the boards
-        // as they are are recent enough, and this request does not wait.
-        if (now - lastSyncSteadyMs_.load() < boardSyncMs_ || !lock.try_lock()) return;
-        if (now - lastSyncSteadyMs_.load() < boardSyncMs_) return;
-    } else {
-        lock.lock();
-    }
-    for (const auto& e : storage_.entriesAfter(syncedSeq_)) {
-        boards_.apply(e, clock_->nowMs());
-        syncedSeq_ = e.seq;
-    }
-    lastSyncSteadyMs_.store(now);
 }
 
 bool ScoreService::knownDevice(const std::string& game, const std::string& device) {
@@ -116,7 +149,8 @@ std::string ScoreService::myrank(std::string_view body) {
     if (!period(report, p)) return JsonAnswer::error("Unknown report (daily, weekly or all)");
     if (!knownGame(game)) return JsonAnswer::error("Unknown game");
     if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
-    syncBoards();
+    if (!loaded_) return JsonAnswer::error(kLoading);
+    if (boardSyncMs_ == 0) syncBoards();
     return JsonAnswer().add("rank", rankText(boards_.rank(game, p, device, asc == 1, clock_->nowMs()))).finish();
 }
 
@@ -133,7 +167,8 @@ std::string ScoreService::topscores(std::string_view body) {
     if (!knownGame(game)) return JsonAnswer::error("Unknown game");
     if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
     const size_t n = size_t(std::clamp<int64_t>(count, 1, 100));
-    syncBoards();
+    if (!loaded_) return JsonAnswer::error(kLoading);
+    if (boardSyncMs_ == 0) syncBoards();
     const int64_t now = clock_->nowMs();
     Leaderboard::Rank rank;
     std::vector<Leaderboard::Row> rows;
@@ -178,6 +213,7 @@ std::string ScoreService::backup(std::string_view body) {
     if (!isPrintable(name) || !isPrintable(city) || !isPrintable(cont))
         return JsonAnswer::error("Display fields must not hold control characters");
     if (std::fabs(scr) > kMaxScore) return JsonAnswer::error("Member \"scr\" is out of range");
+    if (scr < 0) return JsonAnswer::error("Member \"scr\" is below zero");  // a coin balance never is
     if (!data.empty() && (!Base64::decode(data) || Base64::decodedSize(data) > kMaxBackupBytes))
         return JsonAnswer::error("Member \"data\" is not Base64 of at most 16 KiB");
     if (!knownGame(game)) return JsonAnswer::error("Unknown game");

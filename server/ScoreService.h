@@ -11,11 +11,13 @@
 #include "Storage.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
 #include <string_view>
+#include <thread>
 
 namespace quenvar {
 
@@ -25,8 +27,10 @@ public:
 
     ScoreService(Storage& storage, std::shared_ptr<const Clock> clock, std::vector<std::string> games,
                  int64_t boardSyncMs);
-    // Reads every device and entry from the database (at start-up).
-    void load();
+    ~ScoreService();
+    // Starts reading every device and entry from the database, in the background.
+    void start();
+    bool loaded() const { return loaded_.load(); }
 
     std::string devid(std::string_view body);
     std::string myrank(std::string_view body);
@@ -39,7 +43,9 @@ private:
     bool knownGame(const std::string& game) const { return games_.count(game) > 0; }
     // True when device is a key issued for game (cached; unknown keys are looked up).
     bool knownDevice(const std::string& game, const std::string& device);
+    void load();
     void syncBoards();
+    void background();
     static bool period(const std::string& report, BoardPeriod& out);
 
     Storage& storage_;
@@ -54,7 +60,11 @@ private:
 
     std::mutex syncMutex_;
     int64_t syncedSeq_ = 0;
-    std::atomic<int64_t> lastSyncSteadyMs_{0};
+    std::atomic<bool> loaded_{false};
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
+    std::thread loader_;
 };
 
 } // namespace quenvar

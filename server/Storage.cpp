@@ -43,9 +43,9 @@ std::optional<std::string> Storage::deviceGame(const std::string& device) {
     return rows[0].str(0);
 }
 
-std::vector<std::pair<std::string, std::string>> Storage::allDevices() {
+std::vector<std::pair<std::string, std::string>> Storage::devicesAfter(const std::string& device, int64_t limit) {
     auto conn = pool_.acquire();
-    auto rows = conn->run("SELECT device, game FROM devices", {});
+    auto rows = conn->run("SELECT device, game FROM devices WHERE device > ? ORDER BY device LIMIT ?", {device, limit});
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(rows.size());
     for (auto& r : rows) out.emplace_back(r.str(0), r.str(1));
@@ -171,11 +171,11 @@ void Storage::importEntries(const std::vector<EntryRecord>& entries, int64_t now
     });
 }
 
-std::vector<EntryRecord> Storage::entriesAfter(int64_t seq) {
+std::vector<EntryRecord> Storage::entriesAfter(int64_t seq, int64_t limit) {
     auto conn = pool_.acquire();
     auto rows = conn->run("SELECT game, device, score, posted_ms, seq, name, city, cont FROM entries "
-                          "WHERE seq > ? ORDER BY seq",
-                          {seq});
+                          "WHERE seq > ? ORDER BY seq LIMIT ?",
+                          {seq, limit});
     std::vector<EntryRecord> out;
     out.reserve(rows.size());
     for (auto& r : rows)

@@ -43,7 +43,8 @@ public:
 
     // Devices.
     std::optional<std::string> deviceGame(const std::string& device);
-    std::vector<std::pair<std::string, std::string>> allDevices();  // (device, game)
+    // (device, game) of up to limit devices whose key sorts after the given one, in order.
+    std::vector<std::pair<std::string, std::string>> devicesAfter(const std::string& device, int64_t limit);
 
     // Board entries.
     // Every write in one transaction, in order: the devices, then the entries, each entry
@@ -54,7 +55,7 @@ public:
     // transaction (seeding a board for a load test, moving boards between engines).
     void importEntries(const std::vector<EntryRecord>& entries, int64_t nowMs);
     // Entries whose seq is above the given one, in seq order (without the backups).
-    std::vector<EntryRecord> entriesAfter(int64_t seq);
+    std::vector<EntryRecord> entriesAfter(int64_t seq, int64_t limit = INT64_MAX);
     // Links the device to the account (moving it from any other); false when the device has
     // no backup yet. Its latest backup, and every later one, are the account's.
     bool linkBackup(const std::string& game, const std::string& device, const std::string& pid, int64_t nowMs);

@@ -64,6 +64,30 @@ TEST_P(AccountServiceTest, CreateAccountAndLogIn) {
     EXPECT_TRUE(isHexKey(login("bob", "äöüß")));
 }
 
+TEST_P(AccountServiceTest, UserNamesFoldBeyondAscii) {
+    ASSERT_EQ(createAccount("Émile", "pass1234", "emile@example.com"), "success");
+    ASSERT_EQ(createAccount("ｆrank", "pass1234", "frank@example.com"), "success");  // a full-width f
+    const struct {
+        const char* name;
+        const char* same;  // the account it must be
+    } cases[] = {
+        {"émile", "Émile"},
+        {"E\u0301mile", "Émile"},     // E and a combining acute: NFKC composes it
+        {"ÉMILE", "Émile"},
+        {"frank", "ｆrank"},
+        {"FRANK", "ｆrank"},
+        {"fr\u00ADank", "ｆrank"},    // a soft hyphen is invisible
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(createAccount(c.name, "other123", "x@example.com"), "error: User name already taken");
+        EXPECT_EQ(login(c.name, "pass1234"), login(c.same, "pass1234"));
+        EXPECT_TRUE(isHexKey(login(c.name, "pass1234")));
+    }
+    EXPECT_EQ(createAccount("emile", "pass1234", "e2@example.com"), "success");  // no accent: another name
+    EXPECT_NE(login("emile", "pass1234"), login("Émile", "pass1234"));
+}
+
 TEST_P(AccountServiceTest, ProtectedMembersMustDecrypt) {
     auto err = [&](const char* path, const std::string& b) {
         auto a = post(path, b);

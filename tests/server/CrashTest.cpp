@@ -90,6 +90,15 @@ private:
     int port_ = 0;
 };
 
+// POSTs body, asking again while the restarted server is still reading its boards.
+httplib::Result postReady(httplib::Client& c, const std::string& path, const std::string& body) {
+    for (int i = 0;; ++i) {
+        auto res = c.Post(path, body, "application/json");
+        if (!res || i == 500 || res->body.find("The boards are being read") == std::string::npos) return res;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 std::string field(const std::string& json, const char* name) {
     rapidjson::Document doc;
     doc.Parse(json.c_str());
@@ -179,7 +188,7 @@ TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
             std::snprintf(b, sizeof b,
                           "{\"game\":\"quenvar\",\"report\":\"all\",\"did\":\"%s\",\"count\":1,\"asc\":0,\"cat\":2}",
                           d.key.c_str());
-            auto res = c.Post("/Score.svc/Rest/topscores", b, "application/json");
+            auto res = postReady(c, "/Score.svc/Rest/topscores", b);
             ASSERT_TRUE(res);
             rapidjson::Document doc;
             doc.Parse(res->body.c_str());
@@ -193,10 +202,9 @@ TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
         std::lock_guard lock(keysMutex);
         for (const auto& key : ackedKeys) {
             if (key.empty()) continue;
-            auto res = c.Post("/Score.svc/Rest/myrank",
-                              "{\"game\":\"quenvar\",\"devID\":\"" + key +
-                                  "\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}",
-                              "application/json");
+            auto res = postReady(c, "/Score.svc/Rest/myrank",
+                                 "{\"game\":\"quenvar\",\"devID\":\"" + key +
+                                     "\",\"asc\":0,\"ahead\":2,\"report\":\"all\"}");
             ASSERT_TRUE(res);
             EXPECT_EQ(field(res->body, "status"), "success") << "an acknowledged device key was lost";
         }

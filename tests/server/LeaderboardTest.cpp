@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 namespace quenvar::test {
 namespace {
 
@@ -90,6 +93,58 @@ TEST_F(LeaderboardTest, DailyAndWeeklyBoardsStartEmptyAtTheirBoundaries) {
     post("monday", 10, nextMonday + 5);
     EXPECT_EQ(rank("monday", BoardPeriod::Weekly, nextMonday + 6), "1/1");
     EXPECT_EQ(rank("monday", BoardPeriod::All, nextMonday + 6), "3/3");
+}
+
+// The boards against a count made from scratch, over a run of posts whose clock crosses
+// midnights and a Monday, moves on by a day and a half at once, posts after midnight
+// before anyone reads, and reads with a clock a little behind.
+TEST_F(LeaderboardTest, RollOversMatchABoardBuiltFromScratch) {
+    std::mt19937 rng(7);
+    struct Latest {
+        double score;
+        int64_t posted, seq;
+    };
+    std::map<std::string, Latest> latest;
+    int64_t now = kWednesdayNoon;
+    // Reads at clock at; the boards are those of the periods of periodsAt.
+    auto check = [&](int64_t at, int64_t periodsAt) {
+        for (BoardPeriod p : {BoardPeriod::Daily, BoardPeriod::Weekly, BoardPeriod::All}) {
+            const int64_t start = Leaderboard::periodStart(p, periodsAt);
+            size_t total = 0;
+            for (const auto& [d, v] : latest) total += v.posted >= start;
+            for (const auto& [device, v] : latest) {
+                auto r = board_.rank("quenvar", p, device, false, at);
+                ASSERT_EQ(r.total, int64_t(total)) << "period " << int(p) << " at " << at;
+                if (v.posted < start) {
+                    EXPECT_EQ(r.rank, 0) << device;
+                    continue;
+                }
+                int64_t better = 0;
+                for (const auto& [other, w] : latest)
+                    if (w.posted >= start && (w.score > v.score || (w.score == v.score && (w.posted < v.posted ||
+                                                                                       (w.posted == v.posted && w.seq < v.seq)))))
+                        ++better;
+                EXPECT_EQ(r.rank, better + 1) << device << " period " << int(p) << " at " << at << " periods " << periodsAt;
+            }
+        }
+    };
+    const int64_t steps[] = {kHour, 5 * kHour, 7 * kHour, 36 * kHour, 3 * kHour, 30 * kHour, 2 * kDay, kHour};
+    for (int64_t step : steps) {
+        for (int i = 0; i < 20; ++i) {
+            const std::string device = "d" + std::to_string(rng() % 30);
+            const double score = double(rng() % 10);  // many ties
+            now += int64_t(rng() % 1000);
+            post(device, score, now);
+            latest[device] = {score, now, seq_};
+        }
+        check(now, now);
+        now += step;  // a post after the step comes before the first read of the new period
+        const double score = double(rng() % 10);
+        post("late", score, now);
+        latest["late"] = {score, now, seq_};
+        check(now, now);
+        check(now - kHour, now);  // a reader whose clock is behind sees the same boards
+    }
 }
 
 TEST_F(LeaderboardTest, AheadPlayersNearestFirstThenTheDevice) {

@@ -2,6 +2,8 @@
 // and writes nothing; bodies over 64 KiB are refused; answers are compact JSON.
 #include "EngineTest.h"
 
+#include "Storage.h"
+
 namespace quenvar::test {
 namespace {
 
@@ -73,6 +75,69 @@ TEST_P(QuenvarServerTest, UnknownGetIsNotFound) {
     auto res = server_->client().Get("/Score.svc/Rest/devid");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 404);
+}
+
+// With many players the boards take a while to read: the server answers before that,
+// rank requests with an error until the boards are whole, everything else at once.
+TEST_P(QuenvarServerTest, ServesWhileTheBoardsAreRead) {
+    server_.reset();
+    std::vector<EntryRecord> entries;
+    const int players = GetParam() == "sqlite" ? 60'000 : 10'000;  // PostgreSQL imports one row a round trip
+    {
+        Storage storage(db_, 1, kWednesdayNoon);
+        for (int i = 0; i < players; ++i) {
+            entries.push_back(EntryRecord{"quenvar", randomHexKey(), double(i), kWednesdayNoon - 1000, 0,
+                                          "P" + std::to_string(i), "", ""});
+            if (entries.size() == 10'000) {
+                storage.importEntries(entries, kWednesdayNoon);
+                entries.clear();
+            }
+        }
+        storage.importEntries(entries, kWednesdayNoon);
+    }
+    ServerConfig config;
+    config.db = db_;
+    config.port = 0;
+    config.keyModulus = kModulus;
+    config.keyExponent = kExponent;
+    config.outbox = dir_.path() + "/outbox";
+    config.argon2MemoryKiB = 8;
+    config.argon2Passes = 1;
+    config.boardSyncMs = 0;
+    ASSERT_TRUE(config.finish(nullptr));
+    QuenvarServer server(config, clock_);
+    server.open();
+    const int port = server.bind();
+    std::thread serving([&] { server.run(); });
+    httplib::Client c("127.0.0.1", port);
+    const bool loadingBefore = !server.boardsLoaded();
+    auto devid = c.Post("/Score.svc/Rest/devid", body({{"game", "quenvar"}}), "application/json");
+    ASSERT_TRUE(devid);
+    EXPECT_NE(devid->body.find("\"status\":\"success\""), std::string::npos) << devid->body;
+    rapidjson::Document d;
+    d.Parse(devid->body.c_str());
+    const std::string device = member(d, "devid");
+    const std::string rankBody =
+        body({{"game", "quenvar"}, {"devID", device}, {"asc", 0}, {"ahead", 2}, {"report", "all"}});
+    auto early = c.Post("/Score.svc/Rest/myrank", rankBody, "application/json");
+    ASSERT_TRUE(early);
+    if (loadingBefore && !server.boardsLoaded())
+        EXPECT_NE(early->body.find("The boards are being read"), std::string::npos) << early->body;
+    else
+        GTEST_LOG_(INFO) << "the boards were read before the first request";
+    for (int i = 0; i < 2000 && !server.boardsLoaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(server.boardsLoaded());
+    auto post = c.Post("/Score.svc/Rest/backup",
+                       body({{"game", "quenvar"}, {"did", device}, {"name", "Me"}, {"city", ""}, {"cont", ""},
+                             {"data", ""}, {"scr", double(players)}}),
+                       "application/json");
+    ASSERT_TRUE(post);
+    auto late = c.Post("/Score.svc/Rest/myrank", rankBody, "application/json");
+    ASSERT_TRUE(late);
+    d.Parse(late->body.c_str());
+    EXPECT_EQ(member(d, "rank"), "1/" + std::to_string(players + 1));
+    server.stop();
+    serving.join();
 }
 
 } // namespace

@@ -87,6 +87,8 @@ TEST_P(ScoreServiceTest, FailuresAnswerErrorAndWriteNothing) {
     bad({{"game", "quenvar"}, {"did", a}, {"name", "X"}, {"city", ""}, {"cont", ""},
          {"data", Base64::encode(std::string(16 * 1024 + 1, 'x'))}, {"scr", 1.0}});
     bad({{"game", "quenvar"}, {"did", a}, {"name", "X"}, {"city", ""}, {"cont", ""}, {"data", ""}, {"scr", 1e300}});
+    for (double below : {-1.0, -0.4, -1e15})
+        bad({{"game", "quenvar"}, {"did", a}, {"name", "X"}, {"city", ""}, {"cont", ""}, {"data", ""}, {"scr", below}});
     EXPECT_EQ(myrank(a), "");  // nothing was recorded
     EXPECT_EQ(names(top(a, "all", 1)), "");
     // The largest backup is taken.

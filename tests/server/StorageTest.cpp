@@ -22,6 +22,29 @@ TEST_P(StorageTest, MigrationsApplyOnceAndAreRecorded) {
     EXPECT_EQ(rows[0].i64(1), Migrations::latestVersion());
 }
 
+TEST_P(StorageTest, OlderUserNameKeysAreFoldedOnce) {
+    server_.reset();
+    auto conn = openSqlConnection(db_);
+    Migrations::apply(*conn, 1);
+    auto account = [&](const char* pid, const char* uid, const char* key, int64_t created) {
+        conn->run("INSERT INTO accounts (pid, uid, uid_key, name, email, email_key, city, cont, type, pass_hash, "
+                  "created_ms) VALUES (?, ?, ?, '', '', '', '', '', 1, 'h', ?)",
+                  {std::string(pid), std::string(uid), std::string(key), created});
+    };
+    // Keys as the ASCII lowering made them: two names apart only by a non-ASCII case.
+    account("p1", "Ünal", "Ünal", 1);
+    account("p2", "ＢＯＢ", "ＢＯＢ", 2);
+    account("p3", "Zoé", "zoé", 3);
+    account("p4", "ZOÉ", "zoÉ", 4);
+    conn->run("DELETE FROM schema_migrations WHERE version = 3", {});
+    EXPECT_EQ(Migrations::apply(*conn, 5), Migrations::latestVersion());
+    auto key = [&](const char* pid) { return conn->run("SELECT uid_key FROM accounts WHERE pid = ?", {std::string(pid)})[0].str(0); };
+    EXPECT_EQ(key("p1"), "ünal");
+    EXPECT_EQ(key("p2"), "bob");
+    EXPECT_EQ(key("p3"), "zoé");
+    EXPECT_EQ(key("p4"), "zoÉ");  // its folded key is taken: it keeps the one it had
+}
+
 TEST_P(StorageTest, EverythingSurvivesARestart) {
     const std::string device = newDevice();
     ASSERT_EQ(backup(device, "Kim", 42.0, "e30="), "success");

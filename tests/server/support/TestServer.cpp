@@ -45,6 +45,9 @@ TestServer::TestServer(const std::string& db, const std::string& folder, std::sh
     EXPECT_TRUE(config_.finish(&error)) << error;
     server_ = std::make_unique<QuenvarServer>(config_, clock_);
     server_->open();
+    // The boards are read in the background; the tests ask for ranks at once.
+    for (int i = 0; i < 1000 && !server_->boardsLoaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(server_->boardsLoaded());
     port_ = server_->bind();
     EXPECT_GT(port_, 0);
     thread_ = std::thread([this] { server_->run(); });
