@@ -2,8 +2,12 @@
 // kept across restarts, and two servers on one database seeing each other's writes.
 #include "EngineTest.h"
 
+#include "LoginGuard.h"
 #include "Migrations.h"
 #include "Storage.h"
+
+#include <atomic>
+#include <thread>
 
 namespace quenvar::test {
 namespace {
@@ -113,6 +117,81 @@ TEST_P(StorageTest, TwoServersOnOneDatabaseShareBoardsAndDevices) {
     EXPECT_EQ(rankOn(second, b), "1/2");
     EXPECT_EQ(myrank(b), "1/2");  // the first server reads it in (its sync interval is 0 too)
     EXPECT_EQ(myrank(a), "2/2");
+}
+
+// Two servers on one database, as when several machines serve one PostgreSQL: each reads
+// the other's entries within its board sync interval, they share the lockout counts,
+// and one's restart leaves the other answering.
+TEST_P(StorageTest, TwoServersWithABoardSyncInterval) {
+    constexpr int64_t kSyncMs = 100;
+    server_.reset();
+    auto a = std::make_unique<TestServer>(db_, dir_.path() + "/a", clock_, kSyncMs);
+    TestServer b(db_, dir_.path() + "/b", clock_, kSyncMs);
+    auto rankOn = [&](TestServer& s, const std::string& d) {
+        return member(s.post("/Score.svc/Rest/myrank",
+                             body({{"game", "quenvar"}, {"devID", d}, {"asc", 0}, {"ahead", 2}, {"report", "all"}})),
+                      "rank");
+    };
+    auto backupOn = [&](TestServer& s, const std::string& d, double score) {
+        return member(s.post("/Score.svc/Rest/backup", body({{"game", "quenvar"}, {"did", d}, {"name", "N"},
+                                                              {"city", ""}, {"cont", ""}, {"data", ""},
+                                                              {"scr", score}})),
+                      "status");
+    };
+    const std::string d1 = member(a->post("/Score.svc/Rest/devid", body({{"game", "quenvar"}})), "devid");
+    ASSERT_EQ(backupOn(*a, d1, 10), "success");
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kSyncMs));
+    EXPECT_EQ(rankOn(b, d1), "1/1");  // read in by b's own sync, no request of b's asked for it
+    const std::string d2 = member(b.post("/Score.svc/Rest/devid", body({{"game", "quenvar"}})), "devid");
+    ASSERT_EQ(backupOn(b, d2, 20), "success");
+    EXPECT_EQ(rankOn(b, d2), "1/2");  // its own write at once
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kSyncMs));
+    EXPECT_EQ(rankOn(*a, d1), "2/2");
+
+    // The lockout counts are the database's: failures at either server add up.
+    auto loginOn = [&](TestServer& s, const char* pass) {
+        return member(s.post("/users.svc/Rest/valid1", body({{"uid", E("ivy")}, {"pass", E(pass)}})), "valid");
+    };
+    ASSERT_EQ(member(a->post("/users.svc/Rest/account1", body({{"name", "Ivy"}, {"email", E("ivy@example.com")},
+                                                                {"uid", E("ivy")}, {"pass", E("right-pass")},
+                                                                {"type", 1}})),
+                     "status"),
+              "success");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(loginOn(i % 2 ? b : *a, "wrong"), "no");
+    EXPECT_EQ(loginOn(*a, "right-pass"), "no");
+    EXPECT_EQ(loginOn(b, "right-pass"), "no");
+    clock_->advance(LoginGuard::kLockMs + 1);
+    EXPECT_EQ(loginOn(b, "right-pass"), "yes");
+
+    // a restarts while b answers a steady stream of reads and writes.
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0}, failed{0};
+    std::thread steady([&] {
+        httplib::Client c("127.0.0.1", b.port());
+        c.set_read_timeout(5);
+        for (int i = 0; !stop; ++i) {
+            auto res = i % 2 ? c.Post("/Score.svc/Rest/myrank",
+                                      body({{"game", "quenvar"}, {"devID", d2}, {"asc", 0}, {"ahead", 2},
+                                            {"report", "all"}}),
+                                      "application/json")
+                             : c.Post("/Score.svc/Rest/backup",
+                                      body({{"game", "quenvar"}, {"did", d2}, {"name", "N"}, {"city", ""},
+                                            {"cont", ""}, {"data", ""}, {"scr", double(30 + i)}}),
+                                      "application/json");
+            (res && res->body.find("\"status\":\"success\"") != std::string::npos ? answered : failed)++;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    a.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    a = std::make_unique<TestServer>(db_, dir_.path() + "/a", clock_, kSyncMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+    steady.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_GT(answered, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kSyncMs));
+    EXPECT_EQ(rankOn(*a, d2), "1/2");  // the restarted server has b's writes
 }
 
 } // namespace
