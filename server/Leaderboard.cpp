@@ -1,6 +1,7 @@
 // In-memory boards.
 #include "Leaderboard.h"
 
+#include <cstring>
 #include <thread>
 
 namespace quenvar {
@@ -17,13 +18,31 @@ int64_t Leaderboard::periodStart(BoardPeriod period, int64_t nowMs) {
 
 void Leaderboard::insert(Board& board, const Entry& e) {
     if (e.postedMs < board.periodStart) return;
-    board.high.insert({keyOf(e), &e});
-    board.low.insert({keyOf(e), &e});
+    board.tree.insert(&e);
 }
 
-void Leaderboard::erase(Board& board, const Entry& e) {
-    board.high.erase(keyOf(e));
-    board.low.erase(keyOf(e));
+void Leaderboard::erase(Board& board, const Entry& e) { board.tree.erase(&e); }
+
+Leaderboard::Row Leaderboard::rowOf(const Entry& e) {
+    const char* t = e.text.get();
+    return Row{std::string(t, e.nameLength), std::string(t + e.nameLength, e.cityLength),
+               std::string(t + e.nameLength + e.cityLength, e.contLength), e.score};
+}
+
+Leaderboard::Entry Leaderboard::probe(double score, bool first) {
+    Entry p;
+    p.score = score;
+    p.postedMs = p.seq = first ? INT64_MIN : INT64_MAX;
+    return p;
+}
+
+size_t Leaderboard::placeOf(const Tree& tree, const Entry& e, bool lowFirst) {
+    const size_t high = tree.order_of_key(&e);
+    if (!lowFirst) return high;
+    // Low first: every entry of a lower score, then those of its own score ahead of it.
+    const Entry first = probe(e.score, true), last = probe(e.score, false);
+    const size_t better = tree.order_of_key(&first), atLeast = tree.order_of_key(&last);
+    return (tree.size() - atLeast) + (high - better);
 }
 
 void Leaderboard::insert(Game& game, const Entry& e) {
@@ -45,20 +64,18 @@ void Leaderboard::roll(Game& game, int p, int64_t nowMs, std::vector<std::unique
     if (start <= board.periodStart) return;
     // The period that began holds what the next board holds, less what was posted before
     // it began when the clock moved on by more than one period.
-    board.high.swap(next.high);
-    board.low.swap(next.low);
-    // The ended period's trees (every entry of a busy day) are freed later, unlocked.
+    board.tree.swap(next.tree);
+    // The ended period's tree (every entry of a busy day) is freed later, unlocked.
     retired.push_back(std::make_unique<Board>());
-    retired.back()->high.swap(next.high);
-    retired.back()->low.swap(next.low);
+    retired.back()->tree.swap(next.tree);
     std::vector<const Entry*> older;
     if (start > next.periodStart)
-        for (const auto& [key, e] : board.high)
+        for (const Entry* e : board.tree)
             if (e->postedMs < start) older.push_back(e);
     for (const Entry* e : older) erase(board, *e);
     board.periodStart = start;
     next.periodStart = start + periodLength(BoardPeriod(p));
-    for (const auto& [key, e] : board.high) insert(next, *e);
+    for (const Entry* e : board.tree) insert(next, *e);
 }
 
 void Leaderboard::apply(const EntryRecord& record, int64_t nowMs) {
@@ -76,7 +93,17 @@ void Leaderboard::apply(const EntryRecord& record, int64_t nowMs) {
         if (e.seq >= record.seq) return;
         erase(game, e);
     }
-    e = Entry{record.score, record.postedMs, record.seq, record.name, record.city, record.cont};
+    e.score = record.score;
+    e.postedMs = record.postedMs;
+    e.seq = record.seq;
+    auto clip = [](const std::string& s) { return std::min<size_t>(s.size(), UINT16_MAX); };
+    e.nameLength = uint16_t(clip(record.name));
+    e.cityLength = uint16_t(clip(record.city));
+    e.contLength = uint16_t(clip(record.cont));
+    e.text = std::make_unique<char[]>(size_t(e.nameLength) + e.cityLength + e.contLength);
+    std::memcpy(e.text.get(), record.name.data(), e.nameLength);
+    std::memcpy(e.text.get() + e.nameLength, record.city.data(), e.cityLength);
+    std::memcpy(e.text.get() + e.nameLength + e.cityLength, record.cont.data(), e.contLength);
     insert(game, e);
 }
 
@@ -111,11 +138,10 @@ Leaderboard::Rank Leaderboard::rank(const std::string& gameName, BoardPeriod per
     Game* game = currentGame(gameName, nowMs, lock);
     if (!game) return {};
     const Board& board = game->boards[int(period)];
-    Rank r{0, int64_t(board.high.size())};
+    Rank r{0, int64_t(board.tree.size())};
     auto it = game->entries.find(device);
     if (it == game->entries.end() || it->second.postedMs < board.periodStart) return r;
-    const Key key = keyOf(it->second);
-    r.rank = 1 + int64_t(lowFirst ? board.low.order_of_key(key) : board.high.order_of_key(key));
+    r.rank = 1 + int64_t(placeOf(board.tree, it->second, lowFirst));
     return r;
 }
 
@@ -125,12 +151,19 @@ std::vector<Leaderboard::Row> Leaderboard::top(const std::string& gameName, Boar
     Game* game = currentGame(gameName, nowMs, lock);
     std::vector<Row> rows;
     if (!game) return rows;
-    const Board& board = game->boards[int(period)];
-    auto take = [&](const auto& tree) {
-        for (auto it = tree.begin(); it != tree.end() && rows.size() < count; ++it) rows.push_back(rowOf(*it->second));
-    };
-    if (lowFirst) take(board.low);
-    else take(board.high);
+    const Tree& tree = game->boards[int(period)].tree;
+    if (!lowFirst) {
+        for (auto it = tree.begin(); it != tree.end() && rows.size() < count; ++it) rows.push_back(rowOf(**it));
+        return rows;
+    }
+    // Low first: the groups of one score from the lowest up, each in its own order.
+    auto end = tree.end();
+    while (end != tree.begin() && rows.size() < count) {
+        const Entry first = probe((*std::prev(end))->score, true);
+        const auto group = tree.lower_bound(&first);
+        for (auto it = group; it != end && rows.size() < count; ++it) rows.push_back(rowOf(**it));
+        end = group;
+    }
     return rows;
 }
 
@@ -143,18 +176,35 @@ std::vector<Leaderboard::Row> Leaderboard::ahead(const std::string& gameName, Bo
     if (rankOut) *rankOut = {};
     if (!game) return rows;
     const Board& board = game->boards[int(period)];
-    if (rankOut) rankOut->total = int64_t(board.high.size());
-    auto it = game->entries.find(device);
-    if (it == game->entries.end() || it->second.postedMs < board.periodStart) return rows;
-    const Key key = keyOf(it->second);
-    auto collect = [&](const auto& tree) {
-        const size_t at = tree.order_of_key(key);
-        if (rankOut) rankOut->rank = int64_t(at) + 1;
-        for (size_t i = at; i > 0 && rows.size() < count; --i) rows.push_back(rowOf(*tree.find_by_order(i - 1)->second));
-        rows.push_back(rowOf(it->second));
-    };
-    if (lowFirst) collect(board.low);
-    else collect(board.high);
+    const Tree& tree = board.tree;
+    if (rankOut) rankOut->total = int64_t(tree.size());
+    auto found = game->entries.find(device);
+    if (found == game->entries.end() || found->second.postedMs < board.periodStart) return rows;
+    const Entry& self = found->second;
+    if (rankOut) rankOut->rank = int64_t(placeOf(tree, self, lowFirst)) + 1;
+    auto it = tree.lower_bound(&self);
+    if (!lowFirst) {
+        while (it != tree.begin() && rows.size() < count) rows.push_back(rowOf(**--it));
+    } else {
+        // Ahead in low-first order: earlier entries of the same score, then the group of
+        // the next lower score from its last entry back, and so on.
+        const Entry first = probe(self.score, true);
+        auto groupBegin = tree.lower_bound(&first);
+        while (rows.size() < count) {
+            if (it != groupBegin) {
+                rows.push_back(rowOf(**--it));
+                continue;
+            }
+            const Entry past = probe((*it)->score, false);
+            const auto lower = tree.lower_bound(&past);  // the first entry of a lower score
+            if (lower == tree.end()) break;
+            const Entry lowerPast = probe((*lower)->score, false);
+            groupBegin = lower;
+            it = tree.lower_bound(&lowerPast);
+            rows.push_back(rowOf(**--it));
+        }
+    }
+    rows.push_back(rowOf(self));
     return rows;
 }
 

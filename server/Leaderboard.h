@@ -1,7 +1,7 @@
 // The boards in memory: for every game the latest entry of each device, and for each
-// board (daily, weekly, all-time) two order-statistic trees (high scores first, low
-// scores first) so that a rank, the top of a board and the players just ahead of a
-// device each cost O(log n + rows). Ties rank by earlier posting, then by commit order.
+// board (daily, weekly, all-time) one order-statistic tree of pointers to the entries,
+// high scores first, so that a rank, the top of a board and the players just ahead of a
+// device each cost O(log n + rows), high or low scores first. Ties rank by earlier posting, then by commit order.
 // The database stays the record: the boards are filled from it at start-up and kept
 // up to date with every committed entry (apply). Beside the daily and weekly boards the
 // board of the next period is kept too, holding the entries posted since that period
@@ -53,36 +53,28 @@ public:
                            size_t count, int64_t nowMs, Rank* rankOut);
 
 private:
+    // One device's entry; name, city and country share one allocation.
     struct Entry {
-        double score;
-        int64_t postedMs, seq;
-        std::string name, city, cont;
+        double score = 0;
+        int64_t postedMs = 0, seq = 0;
+        std::unique_ptr<char[]> text;  // name, city, country, back to back
+        uint16_t nameLength = 0, cityLength = 0, contLength = 0;
     };
-    struct Key {
-        double score;
-        int64_t postedMs, seq;
-    };
+    // Board order, high scores first: score down, then earlier posting, then commit order.
+    // Low-first answers read the same tree (a score's group keeps its order both ways).
     struct HighFirst {
-        bool operator()(const Key& a, const Key& b) const {
-            if (a.score != b.score) return a.score > b.score;
-            if (a.postedMs != b.postedMs) return a.postedMs < b.postedMs;
-            return a.seq < b.seq;
+        bool operator()(const Entry* a, const Entry* b) const {
+            if (a->score != b->score) return a->score > b->score;
+            if (a->postedMs != b->postedMs) return a->postedMs < b->postedMs;
+            return a->seq < b->seq;
         }
     };
-    struct LowFirst {
-        bool operator()(const Key& a, const Key& b) const {
-            if (a.score != b.score) return a.score < b.score;
-            if (a.postedMs != b.postedMs) return a.postedMs < b.postedMs;
-            return a.seq < b.seq;
-        }
-    };
-    template <class Less>
-    using Tree = __gnu_pbds::tree<Key, const Entry*, Less, __gnu_pbds::rb_tree_tag,
+    // The tree holds pointers into Game::entries: an entry leaves every tree before it changes.
+    using Tree = __gnu_pbds::tree<const Entry*, __gnu_pbds::null_type, HighFirst, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
     struct Board {
         int64_t periodStart = 0;
-        Tree<HighFirst> high;
-        Tree<LowFirst> low;
+        Tree tree;
     };
     struct Game {
         std::unordered_map<std::string, Entry> entries;  // by device; nodes are stable
@@ -90,8 +82,11 @@ private:
         Board next[2];  // the daily and weekly boards of the period after the current one
     };
 
-    static Key keyOf(const Entry& e) { return Key{e.score, e.postedMs, e.seq}; }
-    static Row rowOf(const Entry& e) { return Row{e.name, e.city, e.cont, e.score}; }
+    static Row rowOf(const Entry& e);
+    // A probe that sorts before (first) or after (!first) every entry of the score.
+    static Entry probe(double score, bool first);
+    // 0-based place of e in the board's order, high or low scores first.
+    static size_t placeOf(const Tree& tree, const Entry& e, bool lowFirst);
     static void insert(Board& board, const Entry& e);
     static void erase(Board& board, const Entry& e);
     static void insert(Game& game, const Entry& e);

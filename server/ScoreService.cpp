@@ -78,8 +78,7 @@ void ScoreService::load() {
         auto devices = storage_.devicesAfter(after, kStep);
         if (devices.empty()) break;
         after = devices.back().first;
-        std::unique_lock lock(devicesMutex_);
-        for (auto& [device, game] : devices) devices_.emplace(std::move(device), std::move(game));
+        for (const auto& [device, game] : devices) devices_.add(device, game);
     }
     std::lock_guard lock(syncMutex_);
     for (;;) {
@@ -102,16 +101,11 @@ void ScoreService::syncBoards() {
 
 bool ScoreService::knownDevice(const std::string& game, const std::string& device) {
     if (!isHexKey(device)) return false;
-    {
-        std::shared_lock lock(devicesMutex_);
-        auto it = devices_.find(device);
-        if (it != devices_.end()) return it->second == game;
-    }
+    if (auto known = devices_.isOf(device, game)) return *known;
     // Issued by another server on the same database, perhaps.
     auto stored = storage_.deviceGame(device);
     if (!stored) return false;
-    std::unique_lock lock(devicesMutex_);
-    devices_.emplace(device, *stored);
+    devices_.add(device, *stored);
     return *stored == game;
 }
 
@@ -130,10 +124,7 @@ std::string ScoreService::devid(std::string_view body) {
     if (!knownGame(game)) return JsonAnswer::error("Unknown game");
     const std::string device = randomHexKey();
     writes_.insertDevice(DeviceWrite{game, device, clock_->nowMs()});
-    {
-        std::unique_lock lock(devicesMutex_);
-        devices_.emplace(device, game);
-    }
+    devices_.add(device, game);
     return JsonAnswer().add("devid", device).finish();
 }
 

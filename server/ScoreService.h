@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "DeviceCache.h"
 #include "GroupCommit.h"
 #include "Leaderboard.h"
 #include "Storage.h"
@@ -55,8 +56,7 @@ private:
     int64_t boardSyncMs_;
     Leaderboard boards_;
 
-    std::shared_mutex devicesMutex_;
-    std::unordered_map<std::string, std::string> devices_;  // device -> game
+    DeviceCache devices_;
 
     std::mutex syncMutex_;
     int64_t syncedSeq_ = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -144,6 +145,46 @@ TEST_F(LeaderboardTest, RollOversMatchABoardBuiltFromScratch) {
         latest["late"] = {score, now, seq_};
         check(now, now);
         check(now - kHour, now);  // a reader whose clock is behind sees the same boards
+    }
+}
+
+// Every answer, high or low scores first, against the entries sorted from scratch, with
+// many ties in score and in posting time.
+TEST_F(LeaderboardTest, BothOrdersMatchASortedCopy) {
+    std::mt19937 rng(11);
+    struct Latest {
+        double score;
+        int64_t posted, seq;
+    };
+    std::map<std::string, Latest> latest;
+    for (int i = 0; i < 400; ++i) {
+        const std::string device = "d" + std::to_string(rng() % 120);
+        const double score = double(rng() % 15);
+        const int64_t at = kWednesdayNoon + int64_t(rng() % 50);
+        post(device, score, at);
+        latest[device] = {score, at, seq_};
+    }
+    const int64_t now = kWednesdayNoon + 100;
+    for (bool low : {false, true}) {
+        SCOPED_TRACE(low ? "low first" : "high first");
+        std::vector<std::pair<std::string, Latest>> order(latest.begin(), latest.end());
+        std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+            if (a.second.score != b.second.score) return low ? a.second.score < b.second.score : a.second.score > b.second.score;
+            if (a.second.posted != b.second.posted) return a.second.posted < b.second.posted;
+            return a.second.seq < b.second.seq;
+        });
+        std::string top;
+        for (size_t i = 0; i < 25; ++i) top += (i ? ",n" : "n") + order[i].first;
+        EXPECT_EQ(join(board_.top("quenvar", BoardPeriod::All, low, 25, now)), top);
+        for (size_t i = 0; i < order.size(); ++i) {
+            const std::string& device = order[i].first;
+            EXPECT_EQ(rank(device, BoardPeriod::All, now, low), std::to_string(i + 1) + "/" + std::to_string(order.size()));
+            std::string ahead;
+            for (size_t k = 1; k <= 7 && k <= i; ++k) ahead += "n" + order[i - k].first + ",";
+            Leaderboard::Rank r;
+            EXPECT_EQ(join(board_.ahead("quenvar", BoardPeriod::All, device, low, 7, now, &r)), ahead + "n" + device);
+            EXPECT_EQ(r.rank, int64_t(i + 1));
+        }
     }
 }
 
