@@ -8,7 +8,7 @@
 namespace quenvar {
 namespace {
 
-// 3 (in code): user names are keyed by their Unicode folding (NameFold.h) instead of
+// 4 (in code): user names are keyed by their Unicode folding (NameFold.h) instead of
 // ASCII lowercase. Keys of ASCII names stay what they were; an account whose new key is
 // taken already (by an account that was separate only by case or width) keeps its old
 // key, so no account is lost, and is counted in the log.
@@ -129,9 +129,12 @@ CREATE UNIQUE INDEX reset_codes_one_per_pid ON reset_codes (pid);
 )SQL",
 };
 
-const Migration kSteps[] = {{kMigrations[0], nullptr}, {kMigrations[1], nullptr}, {nullptr, refoldUserNames}};
+const Migration kSteps[] = {
+    {kMigrations[0], nullptr}, {kMigrations[1], nullptr}, {kMigrations[2], nullptr}, {nullptr, refoldUserNames}};
 
 constexpr int64_t kCount = int64_t(sizeof kSteps / sizeof kSteps[0]);
+// Every SQL migration has its step: a new one goes into kSteps at its place too.
+static_assert(sizeof kMigrations / sizeof kMigrations[0] + 1 == size_t(kCount));
 
 } // namespace
 

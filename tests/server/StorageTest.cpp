@@ -40,7 +40,7 @@ TEST_P(StorageTest, OlderUserNameKeysAreFoldedOnce) {
     account("p2", "ＢＯＢ", "ＢＯＢ", 2);
     account("p3", "Zoé", "zoé", 3);
     account("p4", "ZOÉ", "zoÉ", 4);
-    conn->run("DELETE FROM schema_migrations WHERE version = 3", {});
+    conn->run("DELETE FROM schema_migrations WHERE version = 4", {});  // the folding step
     EXPECT_EQ(Migrations::apply(*conn, 5), Migrations::latestVersion());
     auto key = [&](const char* pid) { return conn->run("SELECT uid_key FROM accounts WHERE pid = ?", {std::string(pid)})[0].str(0); };
     EXPECT_EQ(key("p1"), "ünal");
