@@ -19,7 +19,7 @@ case "${1:-test}" in
     packages+=(g++-aarch64-linux-gnu qemu-user file zlib1g-dev:arm64 libgtest-dev:arm64) ;;
   test)
     packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev
-               xvfb xauth postgresql wrk gdb clang libclang-rt-14-dev) ;;
+               xvfb xauth postgresql wrk gdb clang libclang-rt-14-dev clang-tidy) ;;
 esac
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)

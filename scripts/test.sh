@@ -7,6 +7,8 @@
 #   tsan   clang++ build with ThreadSanitizer of the tests labelled "threads" (server worker
 #          pool and storage, Monte Carlo, picture decoder, host threads calling into the core)
 #   arm64  scripts/test-arm64.sh: the headless core cross-built for aarch64, its tests under qemu
+#   tidy   clang-tidy (.clang-tidy) over the C++ files changed against main, on main those of
+#          the last commit (scripts/tidy.sh all: the whole tree, some minutes)
 #   fuzz   the libFuzzer harnesses of fuzz/ (clang, both sanitizers): their kept crashing
 #          inputs, then 20 s of fuzzing each, all cores at once (scripts/fuzz.sh for longer runs)
 # So the whole suite runs under both compilers.
@@ -15,13 +17,14 @@
 #   --tsan            only the ThreadSanitizer stage
 #   --stages LIST     only these stages, comma-separated (e.g. --stages clang,tsan)
 # Build folders: build/ (g++), build-clang/ (--compiler clang), build-asan-clang/,
-# build-tsan-clang/, build-arm64/, build-fuzz/.
+# build-tsan-clang/, build-arm64/, build-tidy/, build-fuzz/. The benchmarks are built by the
+# first stage only (the sanitizer builds leave them out: -DQUENVAR_BUILD_BENCHMARKS=OFF).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh test
 source scripts/env.sh
 
-stages="gcc,clang,tsan,arm64,fuzz"
+stages="gcc,clang,tsan,arm64,tidy,fuzz"
 compiler=gcc
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -68,14 +71,15 @@ run_main_clang() {
 
 run_clang() {
   # The sanitizer options come with each test (cmake/Sanitizers.cmake).
-  configure build-asan-clang "${common[@]}" "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DQUENVAR_SANITIZE=ON
+  configure build-asan-clang "${common[@]}" "${clang[@]}" -DCMAKE_BUILD_TYPE=Debug -DQUENVAR_SANITIZE=ON \
+    -DQUENVAR_BUILD_BENCHMARKS=OFF
   cmake --build build-asan-clang -j "$jobs"
   ctest --test-dir build-asan-clang --output-on-failure -j "$jobs"
   stage_done "clang++ AddressSanitizer build, every test"
 }
 
 run_tsan() {
-  configure build-tsan-clang "${common[@]}" "${clang[@]}" -DQUENVAR_TSAN=ON
+  configure build-tsan-clang "${common[@]}" "${clang[@]}" -DQUENVAR_TSAN=ON -DQUENVAR_BUILD_BENCHMARKS=OFF
   cmake --build build-tsan-clang -j "$jobs" --target threaded_tests
   ctest --test-dir build-tsan-clang --output-on-failure -j "$jobs" -L threads
   stage_done "clang++ ThreadSanitizer build, the tests that use threads"
@@ -84,6 +88,11 @@ run_tsan() {
 run_arm64() {
   scripts/test-arm64.sh
   stage_done "aarch64 cross build, its tests under qemu"
+}
+
+run_tidy() {
+  scripts/tidy.sh changed
+  stage_done "clang-tidy on the changed files"
 }
 
 run_fuzz() {
@@ -99,6 +108,7 @@ for stage in "${wanted[@]}"; do
     clang) run_clang ;;
     tsan) run_tsan ;;
     arm64) run_arm64 ;;
+    tidy) run_tidy ;;
     fuzz) run_fuzz ;;
     *) echo "test.sh: unknown stage $stage" >&2; exit 2 ;;
   esac

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     });
     const bool ok = server.run();
     if (waiter.joinable()) {
-        pthread_kill(waiter.native_handle(), SIGTERM);
+        // Wakes the waiter from sigwait (SIGTERM is blocked, so it ends nothing).
+        pthread_kill(waiter.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
         waiter.join();
     }
     return ok ? 0 : 1;

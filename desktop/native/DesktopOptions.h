@@ -12,6 +12,7 @@
 //   opened in it.
 #pragma once
 
+#include "app/DesignSize.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ struct DesktopOptions {
     double quitAfterSeconds = 0;
     std::string captureFile;
     double captureAtSeconds = 0;  // 0: capture the last frame
-    int windowWidth = 1422;
-    int windowHeight = 800;
+    int windowWidth = int(kDesignWidth);  // the window starts at the design size
+    int windowHeight = int(kDesignHeight);
     std::string recordFile;
     std::optional<uint32_t> randomSeed;
     bool unpaced = false;

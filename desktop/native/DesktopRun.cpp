@@ -1,5 +1,6 @@
 // The desktop run: set-up, the game's launch, the frame loop and the end.
 #include "DesktopRun.h"
+#include "app/DesignSize.h"
 
 #include "RecordedSession.h"
 
@@ -54,7 +55,7 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
     eng::AudioEngine::shared().setBackend(&audio);
 
     eng::Director& director = eng::Director::shared();
-    director.createView("Quenvar", eng::Size(1422, 800));
+    director.createView("Quenvar", eng::Size(kDesignWidth, kDesignHeight));
 
     // A recorded session starts before the game does: the settings as they are, the clock,
     // and every random value from the first.

@@ -9,11 +9,10 @@
 #include "engine/runtime/FileResolver.h"
 #include "engine/storage/SettingsStore.h"
 #include "host/javaInvoke.h"
+#include "app/DesignSize.h"
 #include "state/gameData.h"
 
 namespace {
-constexpr float kDesignWidth = 1422;
-constexpr float kDesignHeight = 800;
 
 // Writes the game state and gets the store onto disk now: a killed app must not lose what
 // was won before it left the screen.

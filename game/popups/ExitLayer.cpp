@@ -25,13 +25,14 @@
 #include "host/javaInvoke.h"
 #include "popups/card.h"
 #include "slot/GameScene.h"
+#include "app/DesignSize.h"
 #include "state/gameData.h"
 #include "ui/gameSound.h"
 
 namespace {
 
-constexpr float kDesignW = 1422;
-constexpr float kDesignH = 800;
+constexpr float kDesignW = kDesignWidth;
+constexpr float kDesignH = kDesignHeight;
 constexpr int kResultTag = 9001;  // the gamble's one result label ("You Win!", "Could not win!", ...)
 
 GameScene* gameScreen(GraphicsBase* parent) { return dynamic_cast<GameScene*>(parent); }

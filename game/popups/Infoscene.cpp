@@ -1,6 +1,7 @@
 // The pay-table and rules pages: page 1 to 4, the left arrow disabled on page 1 and the right
 // arrow on page 4; every arrow tap refreshes both page pictures and the counter.
 #include "popups/Infoscene.h"
+#include "app/DesignSize.h"
 
 #include "engine/base/Text.h"
 #include "engine/runtime/Director.h"
@@ -18,7 +19,7 @@ Infoscene* Infoscene::create() {
 }
 
 bool Infoscene::init() {
-    if (!initBase(1422, 800)) return false;
+    if (!initBase(kDesignWidth, kDesignHeight)) return false;
     setKeyboardEnabled(true);
     setTouchEnabled(true);
     page = 1;

@@ -7,6 +7,7 @@
 //   3. spin cycle                     7. controls, touches, keys, notifications, sharing
 //   4. win evaluation                 8. win-line and picture animations, popup openers
 #include "slot/GameScene.h"
+#include "app/DesignSize.h"
 
 #include <rapidjson/document.h>
 
@@ -49,8 +50,8 @@ const std::array<int, 100>& GameScene::arrIndex = slotmath::kLineTable;
 
 namespace {
 
-constexpr float kW = 1422;
-constexpr float kH = 800;
+constexpr float kW = kDesignWidth;
+constexpr float kH = kDesignHeight;
 
 constexpr const char* kLineAnimationKey = "animateBetLine";
 constexpr const char* kPictureAnimationKey = "Changesprite";

@@ -81,7 +81,7 @@ TEST(BaseRef, RefPtrHoldsOneReferenceThroughCopiesMovesAndReset) {
         RefPtr<Probe> b = a;
         EXPECT_EQ(raw->referenceCount(), 2u);
         RefPtr<Probe> c = std::move(b);
-        EXPECT_FALSE(b);
+        EXPECT_FALSE(b);  // NOLINT(bugprone-use-after-move): a moved-from pointer is empty
         EXPECT_EQ(raw->referenceCount(), 2u);
         c.reset();
         EXPECT_EQ(raw->referenceCount(), 1u);

@@ -99,10 +99,12 @@ TEST_F(SettingsFile, EveryTypeReadsBackExactlyAfterReopening) {
     reopen();
     for (size_t i = 0; i < std::size(floats); ++i) {
         float got = store.getFloat("f" + std::to_string(i), 42.0f);
+        // Bit for bit (signed zeros, NaN payloads): NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         EXPECT_EQ(std::memcmp(&got, &floats[i], sizeof got), 0) << "float " << i << " read " << got;
     }
     for (size_t i = 0; i < std::size(doubles); ++i) {
         double got = store.getDouble("d" + std::to_string(i), 42.0);
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as above
         EXPECT_EQ(std::memcmp(&got, &doubles[i], sizeof got), 0) << "double " << i << " read " << got;
     }
     for (size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(store.getInt("i" + std::to_string(i), 42), ints[i]);

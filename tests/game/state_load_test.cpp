@@ -192,7 +192,7 @@ TEST_F(StateLoad, VisitsEveryFieldInDeclarationOrder) {
 // line; no later arithmetic on it can overflow.
 TEST_F(StateLoad, StoredNumbersOutOfRangeAreBroughtIntoRange) {
     const int64_t now = 1'700'000'000;
-    eng::setWallClock([now] { return now; });
+    eng::setWallClock([=] { return now; });  // clang takes a const integer as usable without a capture
     struct IntCase { const char* key; int stored; int loaded; };
     const IntCase ints[] = {
         {"bet", 107374183, 5}, {"bet", -1, 1}, {"bet", 0, 1}, {"bet", 5, 5}, {"bet", 1, 1},

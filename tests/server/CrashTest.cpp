@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <random>
 
@@ -30,11 +32,12 @@ int freePort() {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
+    const bool ok = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0;
+    if (fd >= 0) close(fd);
+    if (!ok) ADD_FAILURE() << "no free port on 127.0.0.1: " << std::strerror(errno);
+    return ok ? ntohs(addr.sin_port) : 0;
 }
 
 class ServerProcess {
@@ -151,7 +154,7 @@ TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
                 c.set_tcp_nodelay(true);
                 double score = base;
                 for (int i = 0; !stop; ++i) {
-                    Device& d = devices[size_t(w * kPerWriter + i % kPerWriter)];
+                    Device& d = devices[size_t(w) * kPerWriter + size_t(i % kPerWriter)];
                     d.unanswered.push_back(++score);
                     char b[256];
                     std::snprintf(b, sizeof b,
