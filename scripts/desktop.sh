@@ -19,7 +19,6 @@ if [ -z "$build" ] || [ ! -f "$build/quenvar-desktop.jar" ] || [ ! -f "$build/li
   cmake --build "$build" -j "$QUENVAR_JOBS" --target quenvar_desktop
 fi
 
-config_dir="${XDG_CONFIG_HOME:-$HOME/.config}/quenvar"
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/quenvar"
 mkdir -p "$data_dir"
 
@@ -58,20 +57,9 @@ if [ -x scripts/server.sh ] && [ "${QUENVAR_NO_SERVER:-0}" != 1 ] && [ "$loopbac
   done
 fi
 
-# The key pair of the field cipher, when no server script made one.
-keys="$config_dir/keys.env"
-if [ ! -f "$keys" ]; then
-  mkdir -p "$config_dir"
-  chmod 700 "$config_dir"
-  tmp="$(umask 077 && mktemp "$config_dir/.keys.env.XXXXXX")"
-  {
-    echo "# Quenvar field cipher key strings (64 random bytes each, Base64), made by scripts/desktop.sh."
-    echo "QUENVAR_KEY_MODULUS=$(head -c 64 /dev/urandom | base64 -w0)"
-    echo "QUENVAR_KEY_EXPONENT=$(head -c 64 /dev/urandom | base64 -w0)"
-  } >"$tmp"
-  ln "$tmp" "$keys" 2>/dev/null || true
-  rm -f "$tmp"
-fi
+# The key pair of the field cipher, when the server script did not make it.
+source scripts/field-keys.sh
+quenvar_field_keys >/dev/null
 
 set +e
 java -Dquenvar.lib="$build/libquenvar.so" -jar "$build/quenvar-desktop.jar" --assets "$build/assets" "$@"

@@ -9,23 +9,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 
-config_dir="${XDG_CONFIG_HOME:-$HOME/.config}/quenvar"
-keys="$config_dir/keys.env"
-if [ ! -f "$keys" ]; then
-  mkdir -p "$config_dir"
-  chmod 700 "$config_dir"
-  tmp="$(umask 077 && mktemp "$config_dir/.keys.env.XXXXXX")"
-  {
-    echo "# Quenvar field cipher key strings (64 random bytes each, Base64), made by scripts/server.sh."
-    echo "# The game's desktop host and quenvar-server both read them; keep this file private."
-    echo "QUENVAR_KEY_MODULUS=$(head -c 64 /dev/urandom | base64 -w0)"
-    echo "QUENVAR_KEY_EXPONENT=$(head -c 64 /dev/urandom | base64 -w0)"
-  } > "$tmp"
-  # Another start may have made the file meanwhile: keep the first one.
-  ln "$tmp" "$keys" 2>/dev/null || true
-  rm -f "$tmp"
-  echo "server.sh: made a new key pair in $keys" >&2
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/field-keys.sh"
+keys="$(quenvar_field_keys)"
 
 exe="${QUENVAR_SERVER_EXE:-$QUENVAR_ROOT/build/quenvar-server}"
 if [ ! -x "$exe" ]; then

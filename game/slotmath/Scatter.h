@@ -10,6 +10,7 @@ struct ScatterAward {
   int multiplier = 0;  // win multiplier of those spins, 0 for none
 
   bool awarded() const { return spins > 0; }
+  bool operator==(const ScatterAward&) const = default;
 };
 
 // Scatter symbols among the fifteen visible positions (three rows of every reel).
