@@ -13,7 +13,7 @@ std::optional<DeviceCache::Id> DeviceCache::idOf(const std::string& device) {
         const char c = device[i];
         uint64_t digit;
         if (c >= '0' && c <= '9') digit = uint64_t(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = uint64_t(c - 'a' + 10);
+        else if (c >= 'a' && c <= 'f') digit = uint64_t(c - 'a') + 10;
         else return std::nullopt;
         id[i / 16] = (id[i / 16] << 4) | digit;
     }
