@@ -4,7 +4,9 @@
 // failure of that command. The player id travels in these requests as a bearer credential, so plain
 // http:// is used only for a server on this machine (a loopback address or "localhost"); any other
 // server needs https://, or the explicit allowPlainHttp setting. For https:// the configured
-// certificate is trusted (ServerTrust), else the system's certificates.
+// certificate is trusted (ServerTrust), else the system's certificates. Requests to one path go
+// out one after another, in the order the game made them: two backups in flight at once could
+// otherwise reach the server in the other order, and the older balance would win.
 package com.kq.nw;
 
 import java.io.IOException;
@@ -18,6 +20,9 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.security.GeneralSecurityException;
 import java.time.Duration;
+import java.util.HashMap;
+import java.util.Map;
+import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
 import java.util.function.Supplier;
 import java.util.regex.Pattern;
@@ -33,6 +38,8 @@ final class HttpTransport {
     /** The client for the certificate setting it was made for ("" for the system's certificates). */
     private HttpClient client;
     private String clientCert;
+    /** Per path, the end of the last request sent to it; guarded by this. */
+    private final Map<String, CompletableFuture<Void>> lastOnPath = new HashMap<>();
 
     HttpTransport(Supplier<HostConfig> config, PendingCalls pending) {
         this.config = config;
@@ -84,8 +91,23 @@ final class HttpTransport {
                 .header("Content-Type", "application/json; charset=utf-8")
                 .POST(HttpRequest.BodyPublishers.ofString(body == null ? "" : body, StandardCharsets.UTF_8))
                 .build();
-        http.sendAsync(request, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
-                .whenComplete((response, failure) -> answer(cmd, outcome(cmd, response, failure)));
+        String key = uri.getPath();
+        synchronized (this) {
+            CompletableFuture<Void> previous = lastOnPath.getOrDefault(key, CompletableFuture.completedFuture(null));
+            CompletableFuture<Void> done = previous
+                    .thenCompose(ignored -> http.sendAsync(request, HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8))
+                            .handle((response, failure) -> {
+                                answer(cmd, outcome(cmd, response, failure));
+                                return (Void) null;
+                            }));
+            lastOnPath.put(key, done);
+            // Forget a path once its last request has ended, so the map stays small.
+            done.whenComplete((ignored, failure) -> {
+                synchronized (this) {
+                    lastOnPath.remove(key, done);
+                }
+            });
+        }
     }
 
     static URI target(String base, String path, boolean allowPlainHttp) throws URISyntaxException {

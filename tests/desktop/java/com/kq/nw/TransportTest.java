@@ -11,8 +11,11 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.Collections;
 import java.util.List;
 import java.util.Map;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 
 public final class TransportTest {
     /** One call that reached the core, with where it ran. */
@@ -81,6 +84,8 @@ public final class TransportTest {
             server.stop(0);
         }
 
+        backupsKeepTheirOrder(dir);
+
         FSAds.useConfig(new HostConfig(Map.of("QUENVAR_SERVER", "http://127.0.0.1:" + freePort()), dir));
         FSAds.ExecuteRequest("/users.svc/Rest/login", "{}", "login");
         expectAnswer("nothing listening", awaitOne(), "login", HttpTransport.UNABLE_TO_CONNECT);
@@ -104,6 +109,46 @@ public final class TransportTest {
         Expect.equal("a call queued while delivering waits", 1, queue.deliver(RECORDER));
         Expect.equal("then nothing is left", 0, queue.deliver(RECORDER));
         Expect.finish("TransportTest");
+    }
+
+    /**
+     * Two backups in flight at once: a server that handles requests in parallel and takes longer
+     * over the first must still store them in the order the game sent them, or the older balance
+     * would win.
+     */
+    private static void backupsKeepTheirOrder(Path dir) throws Exception {
+        List<String> stored = Collections.synchronizedList(new ArrayList<>());
+        HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
+        ExecutorService pool = Executors.newFixedThreadPool(4);
+        server.setExecutor(pool);
+        server.createContext("/", exchange -> {
+            String body = new String(exchange.getRequestBody().readAllBytes(), StandardCharsets.UTF_8);
+            if (body.contains("100")) {
+                try {
+                    Thread.sleep(300);
+                } catch (InterruptedException e) {
+                    Thread.currentThread().interrupt();
+                }
+            }
+            stored.add(body);
+            byte[] answer = "{\"status\":\"success\"}".getBytes(StandardCharsets.UTF_8);
+            exchange.sendResponseHeaders(200, answer.length);
+            try (OutputStream out = exchange.getResponseBody()) {
+                out.write(answer);
+            }
+        });
+        server.start();
+        try {
+            FSAds.useConfig(new HostConfig(Map.of("QUENVAR_SERVER", "http://127.0.0.1:" + server.getAddress().getPort()), dir));
+            FSAds.ExecuteRequest("/Score.svc/Rest/backup", "{\"scr\":\"100\"}", "backup");
+            FSAds.ExecuteRequest("/Score.svc/Rest/backup", "{\"scr\":\"250\"}", "backup");
+            Expect.that("first backup answered", awaitOne() != null);
+            Expect.that("second backup answered", awaitOne() != null);
+            Expect.equal("backups stored in the order sent", List.of("{\"scr\":\"100\"}", "{\"scr\":\"250\"}"), stored);
+        } finally {
+            server.stop(0);
+            pool.shutdownNow();
+        }
     }
 
     private static void expectAnswer(String what, Delivered d, String command, String data) {
