@@ -44,11 +44,13 @@ print_stacks() {
   fi
 }
 
-# A process that has ended but is not yet reaped counts as ended.
+# A process that has ended but is not yet reaped counts as ended. Every other state counts as
+# running, the lowercase ones too: LeakSanitizer's check at exit holds the process in "t"
+# (tracing stop) for a moment, which must not read as the end of the test.
 running() {
   local state
-  state="$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$1/status" 2>/dev/null)"
-  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+  state="$(sed -n 's/^State:[[:space:]]*\([A-Za-z]\).*/\1/p' "/proc/$1/status" 2>/dev/null)"
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ] && [ "$state" != x ]
 }
 
 "$@" &
@@ -58,7 +60,8 @@ while running "$child" && [ "$SECONDS" -lt "$deadline" ]; do
   sleep 0.1
 done
 
-if running "$child"; then
+# Only a test still running at its deadline hangs: one seen ended before it is waited for.
+if [ "$SECONDS" -ge "$deadline" ] && running "$child"; then
   echo "watchdog: test $name still running after ${limit} s: stacks of its processes follow" >&2
   pids=("$child" $(descendants "$child"))
   # Stopped, a process cannot go on printing into its stacks; a JVM keeps running until
