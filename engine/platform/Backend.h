@@ -44,6 +44,9 @@ public:
     // Clipping in world coordinates (table views); nested clips intersect.
     virtual void pushClip(const Rect& worldRect) = 0;
     virtual void popClip() = 0;
+    // Pictures drawn until the next call are smeared vertically over this many world points
+    // (a scrolling reel's motion blur); 0 draws them sharp. A backend may ignore it.
+    virtual void setMotionBlur(float worldPoints) { (void)worldPoints; }
 };
 
 class Backend {

@@ -235,12 +235,47 @@ void TableView::onExit() {
     Node::onExit();
 }
 
+namespace {
+
+// The last part of an animated scroll that settles: over it the drawn position leaves the
+// straight line at the same speed, runs a little past the target and comes back onto it.
+constexpr double kSettleSeconds = 0.25;
+
+// Normalised settle curve: f(0) = 0 with slope 1 (the straight scroll's speed), f(1) = 1 with
+// slope 0 (at rest on the target); its peak, about 1.03 near u = 0.8, is the overshoot.
+double settleCurve(double u) { return u + 5 * u * u - 9 * u * u * u + 4 * u * u * u * u; }
+
+}  // namespace
+
+float TableView::settleOffset(float from, float to, double elapsed, double duration) {
+    const double window = std::min(kSettleSeconds, duration / 3);
+    if (duration <= 0 || elapsed <= duration - window || elapsed >= duration) return 0;
+    const double start = from + (to - from) * (duration - window) / duration;  // where the settle begins
+    const double u = (elapsed - (duration - window)) / window;
+    const double straight = from + (to - from) * elapsed / duration;
+    return static_cast<float>(start + (to - start) * settleCurve(u) - straight);
+}
+
 void TableView::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity) {
     if (!visible_) return;
     Transform world = parentToWorld * nodeToParentTransform();
     Vec2 a = world.apply({0, 0}), b = world.apply({viewSize_.width, viewSize_.height});
     renderer.pushClip(Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
-    Node::visit(renderer, parentToWorld, parentOpacity);
+    if (motionEffects_ && animating_ && animDuration_ > 0) {
+        // Blur by the distance travelled in a frame (a quarter of it: enough to read as speed,
+        // little enough to keep the symbols recognisable), less as the reel settles.
+        const float perFrame = std::fabs(animTo_.y - animFrom_.y) / static_cast<float>(animDuration_) / 60.0f;
+        const double window = std::min(kSettleSeconds, animDuration_ / 3);
+        const double left = animDuration_ - animElapsed_;
+        const float fade = left < window ? static_cast<float>(left / window) : 1.0f;
+        const float scale = std::sqrt(std::fabs(world.d * world.d + world.c * world.c));
+        renderer.setMotionBlur(std::min(perFrame * 0.25f * fade, 40.0f) * scale);
+        const float dy = settleOffset(animFrom_.y, animTo_.y, animElapsed_, animDuration_);
+        Node::visit(renderer, parentToWorld * Transform{1, 0, 0, 1, 0, dy}, parentOpacity);
+        renderer.setMotionBlur(0);
+    } else {
+        Node::visit(renderer, parentToWorld, parentOpacity);
+    }
     renderer.popClip();
 }
 

@@ -75,6 +75,13 @@ public:
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
     bool isTouchEnabled() const { return touchEnabled_; }
     void setBounceable(bool b) { bounce_ = b; }
+    // While an animated scroll runs, draw the cells with motion blur along the scroll and let
+    // the picture settle past its target and back in the scroll's last moments (a reel's
+    // landing). Drawing only: the content offset, the cells and the timing stay as they are.
+    void setMotionEffects(bool on) { motionEffects_ = on; }
+    // The drawn offset from the true one at a point of an animated scroll (0 outside the
+    // settle at its end): the settle curve, in points along y.
+    static float settleOffset(float from, float to, double elapsed, double duration);
 
     void onEnter() override;
     void onExit() override;
@@ -107,6 +114,7 @@ private:
     Vec2 animFrom_, animTo_;
     double animDuration_ = 0, animElapsed_ = 0;
     bool animating_ = false;
+    bool motionEffects_ = false;
 };
 
 }  // namespace eng

@@ -4,10 +4,12 @@
 #include "slot/wheelLayer.h"
 
 #include "engine/base/Text.h"
+#include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Seams.h"
 #include "slot/shapeItem.h"
 #include "state/gameData.h"
+#include "ui/gameSound.h"
 
 namespace {
 constexpr const char* kAnimationKey = "showAnimation";
@@ -68,6 +70,7 @@ void wheelLayer::cardScreenLayer(int viewHeight, int cellW, int cellH) {
     tableView->setPosition(0, 0);
     tableView->setDelegate(this);
     tableView->setTouchEnabled(false);
+    tableView->setMotionEffects(true);  // blur while turning, a little bounce on landing
     addChild(tableView);
     tableView->reloadData();
 
@@ -104,10 +107,25 @@ void wheelLayer::scrollViewDidScroll(eng::TableView* table) {
     travelCells = d;
     stopped = true;
     stopIndex = stopForTarget(stopIndex, stripLength);
+    playStopSound();
     eng::NotificationCenter::shared().post(kSpinDone, eng::Text::create("%d", stopIndex));
 }
 
 void wheelLayer::scrollViewDidZoom(eng::TableView* /*table*/) {}
+
+void wheelLayer::playStopSound() {
+    // Reels that land together land with one thump (five at once would only be louder): a
+    // reel whose neighbour landed in this same frame stays quiet.
+    const double now = eng::Director::shared().elapsed();
+    stoppedAt_ = now;
+    if (parent() != nullptr) {
+        for (eng::Node* sibling : parent()->children()) {
+            auto* reel = dynamic_cast<wheelLayer*>(sibling);
+            if (reel != nullptr && reel != this && reel->stopped && reel->stoppedAt_ == now) return;
+        }
+    }
+    gameSound::playEffect("reelstop");
+}
 
 // Touches are off on the list, so it is never told of one.
 void wheelLayer::tableCellTouched(eng::TableView* /*table*/, eng::TableViewCell* /*cell*/) {}

@@ -63,5 +63,8 @@ public:
     int arrivalStop() const { return stopped ? stopIndex : stopForTarget(stopIndex, stripLength); }
 
 protected:
+    // The reel-stop sound as a reel lands (once for reels landing in the same frame).
+    void playStopSound();
+    double stoppedAt_ = -1;  // the director's time of the last landing
     wheelLayer() = default;
 };

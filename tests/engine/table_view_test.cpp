@@ -2,6 +2,7 @@
 // frame steps, did-scroll on every change, single-cell updates, recycling, touch scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -123,6 +124,46 @@ TEST_F(TableViewTest, AnimatedOffsetArrivesExactlyAfterItsDurationInFrames) {
     for (size_t i = 1; i < reel.offsets.size(); ++i) EXPECT_LT(reel.offsets[i], reel.offsets[i - 1]);
     EXPECT_FLOAT_EQ(reel.offsets.back(), target);
     EXPECT_EQ(reel.live(table), (std::set<long>{14, 15, 16, 17}));
+}
+
+// Motion effects are drawing only: the scroll tells the same offsets at the same frames, the
+// renderer is asked for motion blur while it runs (and for none after), and in the last quarter
+// second the drawn position runs past the target and comes back onto it by the end.
+TEST_F(TableViewTest, MotionEffectsBlurAndSettleWithoutTouchingTheScroll) {
+    table->setContentOffset({0, 0});
+    reel.offsets.clear();
+    table->setMotionEffects(true);
+    const float target = -kCellH * 30;
+    table->setContentOffsetInDuration({0, target}, 1.4f);
+    struct BlurRecorder : RecordingRenderer {
+        void setMotionBlur(float v) override { blurs.push_back(v); }
+        std::vector<float> blurs;
+    } r;
+    step.frames(42);
+    scene->visit(r, Transform{}, 255);
+    ASSERT_EQ(r.blurs.size(), 2u);
+    EXPECT_GT(r.blurs[0], 5.0f);  // 30 cells in 1.4 s: about 68 points a frame
+    EXPECT_EQ(r.blurs[1], 0.0f);  // reset for whatever is drawn next
+    step.frames(42);
+    r.blurs.clear();
+    scene->visit(r, Transform{}, 255);
+    EXPECT_TRUE(r.blurs.empty());  // at rest: nothing asked
+    ASSERT_EQ(reel.offsets.size(), 84u);
+    EXPECT_FLOAT_EQ(reel.offsets.back(), target);
+
+    // The settle curve: none before its window or at the end, continuous where it starts, and
+    // past the target (further than the straight scroll) before it comes back.
+    const double d = 1.4;
+    EXPECT_EQ(TableView::settleOffset(0, target, 0.5, d), 0.0f);
+    EXPECT_EQ(TableView::settleOffset(0, target, d, d), 0.0f);
+    EXPECT_NEAR(TableView::settleOffset(0, target, d - 0.2499, d), 0.0f, 1.0f);
+    float deepest = 0;
+    for (double t = d - 0.25; t < d; t += 1.0 / 240) {
+        const float drawn = target * float(t / d) + TableView::settleOffset(0, target, t, d);
+        deepest = std::min(deepest, drawn);
+    }
+    EXPECT_LT(deepest, target - 10);  // an overshoot a player sees
+    EXPECT_GT(deepest, target - kCellH / 3);  // and no more than a third of a cell
 }
 
 TEST_F(TableViewTest, OffsetSetAtOnceTellsOncePerChangeAndStopsARunningAnimation) {

@@ -97,6 +97,7 @@ public:
     // Window pixels to engine points through the letterbox (the canvas keeps its aspect,
     // centred, with black bars on the longer sides).
     Vec2 windowToEngine(int x, int y) const;
+    void setMotionBlur(float worldPoints) override { motionBlur_ = worldPoints; }
     // Where the canvas lands in a window of the given size (window pixels, top-left origin).
     Rect letterbox(int windowWidth, int windowHeight) const;
     // Between a window and the desktop's full screen.
@@ -147,6 +148,7 @@ private:
     std::vector<Rect> clips_;                   // canvas-space clip stack (already intersected)
     std::unique_ptr<TextCache> text_;
     size_t quads_ = 0;
+    float motionBlur_ = 0;  // vertical smear of the pictures being drawn (canvas pixels)
     size_t quadsLastFrame_ = 0;
     size_t picturesDecoded_ = 0;
     size_t picturesReused_ = 0;

@@ -33,13 +33,22 @@ void SdlBackend::drawQuad(const Quad& quad) {
     if (!ok() || quad.opacity == 0) return;
     SDL_Texture* texture = quad.texture ? static_cast<SDL_Texture*>(quad.texture->backendHandle()) : nullptr;
     if (quad.texture && !texture) return;  // a picture this backend never loaded
-    DrawCommand& c = frame_.emplace_back();
-    c.texture = texture;
-    c.src = quad.src;
-    for (int i = 0; i < 4; ++i) c.corners[i] = toCanvas(quad.corners[i]);
-    c.textureSize = quad.texture ? quad.texture->size() : Size();
-    c.color = quad.color;
-    c.opacity = quad.opacity;
+    Vec2 corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = toCanvas(quad.corners[i]);
+    const Size size = quad.texture ? quad.texture->size() : Size();
+    // Motion blur: copies spread over the smear, each laid over the ones before with a share of
+    // 1/(k+1), so that together they average to the picture moving through.
+    const int copies = texture && motionBlur_ >= 1 ? 8 : 1;
+    for (int k = 0; k < copies; ++k) {
+        const float dy = copies > 1 ? motionBlur_ * (float(k) / float(copies - 1) - 0.5f) : 0.0f;
+        DrawCommand& c = frame_.emplace_back();
+        c.texture = texture;
+        c.src = quad.src;
+        for (int i = 0; i < 4; ++i) c.corners[i] = {corners[i].x, corners[i].y + dy};
+        c.textureSize = size;
+        c.color = quad.color;
+        c.opacity = uint8_t(quad.opacity / (k + 1));
+    }
 }
 
 void SdlBackend::drawText(const TextRun& run) {
