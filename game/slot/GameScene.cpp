@@ -8,6 +8,7 @@
 //   4. win evaluation                 8. win-line and picture animations, popup openers
 #include "slot/GameScene.h"
 #include "app/DesignSize.h"
+#include "slot/WinShow.h"
 
 #include <rapidjson/document.h>
 
@@ -152,6 +153,8 @@ bool GameScene::init() {
     buildBetLines();
     // Decoded now, side by side, so that no frame of a spin, a popup or the gamble waits for one.
     shownPictures.load(picturesShown());
+    // The win presentation draws over everything built so far and under the popups to come.
+    addChild(WinShow::create(this), static_cast<int>(childCount()));
 
     observe(this, "airesponse", [this](eng::Ref* p) { AINotification(p); });
     observe(this, "spindone", [this](eng::Ref* p) { spinDoneCallback(p); });

@@ -42,6 +42,8 @@ private:
     int lineOnShow() const;  // index of the win line whose picture shows, -1 for none
 
     GameScene* game_;  // not owned: the screen this node belongs to
+    // The line pays of the last spin (the screen lets go of its spin's outcome once paid).
+    std::vector<long> linePays_;
     // Count-up over the win label.
     std::string lastWinText_;
     int countTarget_ = 0;
@@ -53,6 +55,7 @@ private:
     eng::BitmapLabel* payLabel_ = nullptr;    // retained
     // Celebration.
     bool celebrating_ = false;
+    int restingZ_ = 0;  // this node's z among the screen's children when not celebrating
     float celebrationTime_ = 0;
     eng::Sprite* burst_ = nullptr;            // retained
     struct Coin {

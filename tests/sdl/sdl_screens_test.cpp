@@ -18,6 +18,7 @@
 #include "engine/scene/ImageButton.h"
 #include "popup_helpers.h"
 #include "slot_GameSceneFixture.h"
+#include "slot/WinShow.h"
 #include "symbol_palette.h"
 
 namespace {
@@ -160,6 +161,10 @@ TEST_F(SdlScreens, AwardPopupShowsItsBannerAndCollectButton) {
     popup->getPopUpLayer(game, 2, 1500, 10, 3);
     presentOver(game, popup);
     step.seconds(1.2);  // past the zoom-in
+    // The celebration (burst and coins) is drawn over the popup; this checks the popup's own
+    // placement, so it is shot without it.
+    for (eng::Node* child : game->children())
+        if (dynamic_cast<WinShow*>(child)) child->setVisible(false);
     const ScreenImage shot = shoot("award_popup");
     const auto banner = picturesShowing(popup, "big_win.png");
     ASSERT_EQ(banner.size(), 1u);

@@ -243,16 +243,19 @@ TEST(Pack, BitmapFontCoversPrintableAscii) {
     EXPECT_EQ(pageFile, "\"font_0.png\"");
     for (int c = 32; c <= 126; ++c) EXPECT_TRUE(ids.count(c)) << "no glyph for " << c;
 
-    // White glyphs on transparent: every visible pixel is white, and there are many of them.
-    int w = 0, h = 0, visible = 0;
+    // White letters in a dark outline on transparent: the solid pixels are white (the part the
+    // game tints) or dark (the outline, dark under any tint), and there are many of both.
+    int w = 0, h = 0, white = 0, dark = 0;
     std::vector<uint8_t> px;
     ASSERT_TRUE(artpack_test::decodePng(packPath("fonts/font_0.png"), w, h, px));
     for (size_t i = 0; i < px.size(); i += 4) {
-        if (px[i + 3] == 0) continue;
-        ++visible;
-        ASSERT_TRUE(px[i] == 255 && px[i + 1] == 255 && px[i + 2] == 255);
+        if (px[i + 3] < 200) continue;
+        const int lum = (px[i] + px[i + 1] + px[i + 2]) / 3;
+        white += lum == 255;
+        dark += lum < 60;
     }
-    EXPECT_GT(visible, 10000);
+    EXPECT_GT(white, 10000);
+    EXPECT_GT(dark, 5000);
 }
 
 // Every symbol picture is an object on a transparent ground: clear corners and a good share of

@@ -1,4 +1,5 @@
-// Builds the game's bitmap font: printable ASCII rendered white on transparent into one page
+// Builds the game's bitmap font: printable ASCII rendered white (with an optional dark outline)
+// on transparent into one page
 // picture, described by a BMFont text file (info, common, page, chars, char, kernings).
 #pragma once
 
@@ -15,6 +16,7 @@ struct BitmapFontLayout {
     int pixelSize = 54;      // glyph size handed to FreeType
     int pageWidth = 512;
     int pageHeight = 512;
+    int outline = 0;         // pixels of dark outline around every letter (0: plain white)
 };
 
 // False with a message when the glyphs do not fit the page or a file cannot be written.

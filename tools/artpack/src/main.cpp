@@ -56,6 +56,7 @@ bool generate(const artpack::Entry& e, const Options& opt, artpack::Typeface& fa
         layout.pixelSize = e.intOption("pixels", 54);
         layout.pageWidth = e.width;
         layout.pageHeight = e.height;
+        layout.outline = std::clamp(e.intOption("outline", 0), 0, 8);
         return artpack::buildBitmapFont(face, layout, error);
     }
     if (e.kind == "sound") {

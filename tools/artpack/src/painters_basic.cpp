@@ -354,6 +354,22 @@ void paintIcon(const Entry& e, Canvas& c, PaintContext& ctx) {
         c.circle(w / 2, h / 2, r, Rgba{0xE5, 0x39, 0x35, 255});
         c.ring(w / 2, h / 2, r, 4, Rgba{255, 255, 255, 255});
         drawCross(c, w / 2, h / 2, r * 0.8f, r * 0.2f, Rgba{255, 255, 255, 255});
+    } else if (shape == "burst") {
+        // Soft golden rays around an empty middle (the popup's panel sits there), fading out.
+        cairo_t* cr = c.cr();
+        const double cx = w / 2, cy = h / 2, R = std::min(w, h) / 2;
+        cairo_save(cr);
+        for (int i = 0; i < 24; ++i) {
+            const double a = i * 2 * M_PI / 24, half = M_PI / 24 * 0.55;
+            cairo_move_to(cr, cx, cy);
+            cairo_arc(cr, cx, cy, R, a - half, a + half);
+            cairo_close_path(cr);
+        }
+        useSource(cr, radialGradient(cx, cy, 0, cx, cy, R, {{0.0, Rgba{0xFF, 0xF3, 0xB0, 0}}, {0.45, Rgba{0xFF, 0xF3, 0xB0, 0}},
+                                                             {0.6, Rgba{0xFF, 0xE0, 0x82, 210}}, {0.8, Rgba{0xFF, 0xC1, 0x07, 110}},
+                                                             {1.0, Rgba{0xFF, 0xA0, 0x00, 0}}}));
+        cairo_fill(cr);
+        cairo_restore(cr);
     } else if (shape == "app") {
         // The application icon: a lit seven on a purple tile framed in gold.
         cairo_t* cr = c.cr();

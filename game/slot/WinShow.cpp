@@ -1,0 +1,231 @@
+// The win presentation drawn over the slot machine screen (see WinShow.h).
+#include "slot/WinShow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/base/Array.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "slot/BetLine.h"
+#include "slot/GameScene.h"
+
+namespace {
+
+constexpr const char* kFont = "fonts/font.fnt";
+constexpr const char* kBurst = "fx/burst.png";
+constexpr const char* kPayBadge = "fx/pay_badge.png";
+constexpr const char* kCoin = "coins_icon.png";
+constexpr const char* kStepKey = "winShow.step";
+// The award popups' full-screen pictures: while one shows, the screen celebrates.
+constexpr const char* kAwardPictures[] = {"big_win.png", "level_up.png", "you_win_after_bonus.png"};
+constexpr float kW = 1422, kH = 800;
+constexpr float kShowerSeconds = 2.6f;  // new coins keep coming for this long
+constexpr int kCoins = 44;
+
+// Design point (top-left origin, y down) to the screen's own space (y up).
+eng::Vec2 design(float x, float y) { return {x, kH - y}; }
+
+bool showsAward(eng::Node* node, int depth) {
+    if (node == nullptr || !node->isVisible() || depth > 3) return false;
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
+        for (const char* file : kAwardPictures)
+            if (sprite->file() == file) return true;
+    }
+    for (eng::Node* child : node->children())
+        if (showsAward(child, depth + 1)) return true;
+    return false;
+}
+
+template <class T>
+T* keep(T* node) {
+    node->retain();
+    return node;
+}
+
+}  // namespace
+
+WinShow* WinShow::create(GameScene* game) {
+    auto* show = new WinShow(game);
+    show->autorelease();
+    return show;
+}
+
+WinShow::WinShow(GameScene* game) : game_(game) {
+    countLabel_ = keep(eng::BitmapLabel::create("0", kFont, 0, eng::HAlign::Left, eng::Vec2()));
+    payBadge_ = keep(eng::Sprite::create(kPayBadge));
+    payLabel_ = keep(eng::BitmapLabel::create("0", kFont, 0, eng::HAlign::Left, eng::Vec2()));
+    burst_ = keep(eng::Sprite::create(kBurst));
+    coin_ = keep(eng::Sprite::create(kCoin));
+    if (game_ && game_->winLabel) lastWinText_ = game_->winLabel->string();
+    schedule([this](float dt) { step(dt); }, kStepKey);
+}
+
+WinShow::~WinShow() {
+    for (eng::Node* n : std::initializer_list<eng::Node*>{countLabel_, payBadge_, payLabel_, burst_, coin_})
+        if (n) n->release();
+}
+
+float WinShow::countUpSeconds(int coins) {
+    if (coins <= 0) return 0;
+    return std::clamp(0.5f + 0.35f * std::log10(float(coins)), 0.6f, 2.0f);
+}
+
+int WinShow::countUpValue(int coins, float t) {
+    const float d = countUpSeconds(coins);
+    if (d <= 0 || t >= d) return std::max(coins, 0);
+    if (t <= 0) return 0;
+    const float u = t / d;
+    const float eased = 1 - (1 - u) * (1 - u) * (1 - u);  // quick at first, slowing onto the sum
+    return std::min(coins, int(std::floor(coins * eased)));
+}
+
+void WinShow::step(float dt) {
+    if (game_ == nullptr) return;
+    const GameScene::SpinOutcome& spin = game_->spinInFlight;
+    if (spin.active) {
+        linePays_.assign(spin.result.lines.size(), 0);
+        for (size_t i = 0; i < spin.result.lines.size(); ++i)
+            linePays_[i] = long(spin.result.lines[i].pay) * spin.bet * spin.multiplier;
+    }
+    stepCountUp(dt);
+    stepCelebration(dt);
+}
+
+void WinShow::stepCountUp(float dt) {
+    eng::BitmapLabel* win = game_->winLabel;
+    if (win == nullptr) return;
+    if (win->string() != lastWinText_) {
+        lastWinText_ = win->string();
+        const long value = std::strtol(lastWinText_.c_str(), nullptr, 10);
+        if (!countingUp()) winLabelOpacity_ = win->opacity();
+        if (value > 0 && value < 1000000000L) {
+            countTarget_ = int(value);
+            countElapsed_ = 0;
+            countDuration_ = countUpSeconds(countTarget_);
+            win->setOpacity(0);  // the label keeps the credited sum; the count-up is drawn over it
+        } else {
+            countTarget_ = 0;
+            win->setOpacity(winLabelOpacity_);
+        }
+        return;
+    }
+    if (countTarget_ <= 0) return;
+    countElapsed_ += dt;
+    if (countElapsed_ >= countDuration_) {
+        countTarget_ = 0;
+        win->setOpacity(winLabelOpacity_);
+    }
+}
+
+void WinShow::stepCelebration(float dt) {
+    bool award = false;
+    for (eng::Node* child : game_->children())
+        if (child != this && showsAward(child, 0)) award = true;
+    if (award && !celebrating_) {
+        celebrationTime_ = 0;
+        coins_.clear();
+        // Over the popup while it celebrates (the burst frames its panel, the coins fall in
+        // front); back in place when it closes.
+        restingZ_ = zOrder();
+        int top = restingZ_;
+        for (eng::Node* child : game_->children()) top = std::max(top, child->zOrder());
+        setZOrder(top + 1);
+        // The win label shows its sum under the popup's dimming, as the rest of the screen.
+        if (countTarget_ > 0 && game_->winLabel) game_->winLabel->setOpacity(winLabelOpacity_);
+        countTarget_ = 0;
+    } else if (!award && celebrating_) {
+        setZOrder(restingZ_);
+    }
+    celebrating_ = award;
+    if (!celebrating_ && coins_.empty()) return;
+    celebrationTime_ += dt;
+    auto rnd = [this] {
+        seed_ ^= seed_ << 13;
+        seed_ ^= seed_ >> 17;
+        seed_ ^= seed_ << 5;
+        return (seed_ % 10000) / 10000.0f;
+    };
+    // Coins rain from above the screen, tumbling; new ones only in the first seconds.
+    if (celebrating_ && celebrationTime_ < kShowerSeconds) {
+        while (int(coins_.size()) < kCoins) {
+            coins_.push_back({rnd() * kW, -40 - rnd() * 500, 380 + rnd() * 420, 4 + rnd() * 8, rnd() * 6.28f,
+                              0.6f + rnd() * 0.6f});
+        }
+    }
+    for (Coin& c : coins_) {
+        c.y += c.vy * dt;
+        c.vy += 260 * dt;
+        c.phase += c.spin * dt;
+    }
+    coins_.erase(std::remove_if(coins_.begin(), coins_.end(),
+                                [this](const Coin& c) { return c.y > kH + 60 || (!celebrating_ && c.y < 0); }),
+                 coins_.end());
+    if (!celebrating_ && celebrationTime_ > kShowerSeconds + 3) coins_.clear();
+}
+
+int WinShow::lineOnShow() const {
+    if (game_->betLines == nullptr) return -1;
+    const size_t n = std::min<size_t>(game_->betLines->count(), GameScene::kLineCount);
+    for (size_t i = 0; i < n; ++i) {
+        BetLine* line = game_->betLines->at<BetLine>(i);
+        if (line && line->lineSprite && line->lineSprite->isVisible()) return int(i);
+    }
+    return -1;
+}
+
+void WinShow::visit(eng::Renderer& renderer, const eng::Transform& parentToWorld, uint8_t parentOpacity) {
+    Node::visit(renderer, parentToWorld, parentOpacity);
+    if (!isVisible() || game_ == nullptr) return;
+    const eng::Transform screen = parentToWorld;  // this node sits at the screen's origin
+
+    if (celebrating_ || !coins_.empty()) {
+        if (celebrating_) {
+            // A slowly turning burst of light behind the popup's panel, fading in.
+            const float t = celebrationTime_;
+            burst_->setPosition(design(711, 400));
+            burst_->setRotation(t * 18);
+            burst_->setScale(1.55f + 0.08f * std::sin(t * 3));
+            burst_->setOpacity(uint8_t(std::min(1.0f, t / 0.5f) * 200));
+            burst_->visit(renderer, screen, parentOpacity);
+        }
+        for (const Coin& c : coins_) {
+            coin_->setPosition(design(c.x, c.y));
+            coin_->setScaleX(c.scale * std::max(0.15f, std::fabs(std::cos(c.phase))));
+            coin_->setScaleY(c.scale);
+            coin_->visit(renderer, screen, parentOpacity);
+        }
+    }
+
+    const int line = lineOnShow();
+    if (line >= 0 && size_t(line) < linePays_.size() && !game_->popupOpen) {
+        const long pay = linePays_[size_t(line)];
+        if (pay > 0) {
+            // The pay sits on the line's last reel, just below the row the line ends on.
+            static const float rowY[3] = {381, 572, 190};  // middle, bottom, top row centres
+            const int row = std::clamp(GameScene::arrIndex[size_t(line) * 5 + 4], 0, 2);
+            const eng::Vec2 at = design(1119, rowY[row] + 52);
+            payBadge_->setPosition(at);
+            payBadge_->visit(renderer, screen, parentOpacity);
+            payLabel_->setString("+" + std::to_string(pay));
+            const eng::Size s = payLabel_->contentSize();
+            const float fit = s.width > 0 ? std::min(0.55f, 140.0f / s.width) : 0.55f;
+            payLabel_->setScale(fit);
+            payLabel_->setColor({0xFF, 0xF3, 0xC4});
+            payLabel_->setPosition(at);
+            payLabel_->visit(renderer, screen, parentOpacity);
+        }
+    }
+
+    if (countingUp() && game_->winLabel) {
+        eng::BitmapLabel* win = game_->winLabel;
+        countLabel_->setString(std::to_string(countUpValue(countTarget_, countElapsed_)));
+        countLabel_->setAnchorPoint(win->anchorPoint());
+        countLabel_->setPosition(win->position());
+        countLabel_->setScale(win->scale());
+        countLabel_->setColor(win->color());
+        const eng::Node* holder = win->parent();
+        countLabel_->visit(renderer, holder ? holder->nodeToWorldTransform() : screen, 255);
+    }
+}
