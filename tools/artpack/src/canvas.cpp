@@ -158,17 +158,19 @@ void Canvas::roundRectStroke(float x, float y, float w, float h, float radius, f
 }
 
 void Canvas::roundRectGlow(float x, float y, float w, float h, float radius, float spread, Rgba c) {
-    AlphaLayer glow(w_, h_);
-    roundRectPath(glow.cr(), x, y, w, h, radius);
+    // A layer the box's size plus the glow's reach, not the whole picture.
+    const int m = int(std::ceil(spread * 2)) + 2;
+    AlphaLayer glow(int(std::ceil(w)) + 2 * m, int(std::ceil(h)) + 2 * m);
+    roundRectPath(glow.cr(), m, m, w, h, radius);
     cairo_set_line_width(glow.cr(), spread);
     cairo_stroke_preserve(glow.cr());
     cairo_fill(glow.cr());
     glow.blur(spread / 2);
     // Keep the inside clear: a glow frames what it surrounds.
     cairo_set_operator(glow.cr(), CAIRO_OPERATOR_CLEAR);
-    roundRectPath(glow.cr(), x, y, w, h, radius);
+    roundRectPath(glow.cr(), m, m, w, h, radius);
     cairo_fill(glow.cr());
-    glow.paintOnto(cr_, c);
+    glow.paintOnto(cr_, c, x - m, y - m);
 }
 
 void Canvas::circle(float cx, float cy, float r, Rgba c) {

@@ -118,18 +118,21 @@ void outerGlow(Canvas& c, float blur, float spread, Rgba colour) {
 }
 
 void innerShadow(Canvas& c, float x, float y, float w, float h, float radius, float blur, Rgba colour, float dy) {
-    AlphaLayer layer(c.width(), c.height());
+    // The shadow only matters inside the box: a layer the box's size plus a blur's reach.
+    const int m = int(std::ceil(blur * 2)) + 2;
+    const int lw = int(std::ceil(w)) + 2 * m, lh = int(std::ceil(h)) + 2 * m;
+    AlphaLayer layer(lw, lh);
     cairo_t* lc = layer.cr();
     cairo_set_fill_rule(lc, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(lc, -blur * 3, -blur * 3, c.width() + blur * 6, c.height() + blur * 6);
-    roundRectPath(lc, x, y + dy, w, h - dy, radius);
+    cairo_rectangle(lc, 0, 0, lw, lh);
+    roundRectPath(lc, m, m + dy, w, h - dy, radius);
     cairo_fill(lc);
     layer.blur(blur);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     roundRectPath(cr, x, y, w, h, radius);
     cairo_clip(cr);
-    layer.paintOnto(cr, colour);
+    layer.paintOnto(cr, colour, x - m, y - m);
     cairo_restore(cr);
 }
 
