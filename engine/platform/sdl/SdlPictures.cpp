@@ -26,9 +26,30 @@ bool isOpaque(SDL_Surface* surface) {
     return true;
 }
 
+// SDL keeps one pixel-format record per format, shared by every surface of that format, and
+// makes it when a surface first needs it. Made here on the main thread before any decoding
+// thread starts (and kept for the process), the decoding threads only ever find them, so two
+// threads never make or read a half-made record.
+void keepPixelFormats(const std::vector<uint32_t>& textureFormats) {
+    static std::vector<SDL_PixelFormat*> kept;
+    auto keep = [](uint32_t format) {
+        for (SDL_PixelFormat* f : kept)
+            if (f->format == format) return;
+        if (SDL_ISPIXELFORMAT_INDEXED(format) || SDL_ISPIXELFORMAT_FOURCC(format)) return;  // never shared
+        if (SDL_PixelFormat* f = SDL_AllocFormat(format)) kept.push_back(f);
+    };
+    // What the image loader makes of PNG and JPEG files, then what the renderer takes.
+    for (uint32_t format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_ARGB32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24,
+                            SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_ARGB8888,
+                            SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_BGRA8888})
+        keep(format);
+    for (uint32_t format : textureFormats) keep(format);
+}
+
 }  // namespace
 
 PictureDecoder::PictureDecoder(std::vector<uint32_t> textureFormats) : formats_(std::move(textureFormats)) {
+    keepPixelFormats(formats_);
     worker_ = SDL_CreateThread(
         [](void* self) {
             static_cast<PictureDecoder*>(self)->work();
@@ -91,6 +112,7 @@ std::vector<DecodedPicture> PictureDecoder::decodeAll(const std::vector<std::str
         for (size_t i; (i = b.next.fetch_add(1)) < b.paths.size();) b.out[i] = decode(b.paths[i], b.formats);
         return 0;
     };
+    keepPixelFormats(formats);
     // SDL threads, as for the worker: SDL frees their per-thread state when they end.
     std::vector<SDL_Thread*> helpers;
     const int extra = std::min(threads - 1, int(paths.size()) - 1);
