@@ -24,6 +24,7 @@
 #include "engine/scene/Sprite.h"
 #include "host/javaInvoke.h"
 #include "online/AnswerReader.h"
+#include "online/BackupLine.h"
 #include "online/JSONX.h"
 #include "online/LoginDialog.h"
 #include "online/OnlineRequest.h"
@@ -134,6 +135,7 @@ bool LeaderboardScene::init() {
 
 LeaderboardScene::~LeaderboardScene() {
     eng::NotificationCenter::shared().removeAllObservers(this);
+    BackupLine::shared().forget(this);
     if (screenGroups) screenGroups->release();
     if (scoreList) scoreList->release();
     if (submitStatusLabel) submitStatusLabel->release();
@@ -192,8 +194,14 @@ void LeaderboardScene::getTopScorer(const char* game, int count, int asc, const 
     OnlineRequest::send("topscores", "/Score.svc/Rest/topscores", body.getJSON());
 }
 
+// A backup the game makes by itself (after a device key or a rank answer).
 void LeaderboardScene::backupdata(const char* game, const char* devId, const char* name, const char* city,
                                   const char* country, float scoreValue, const char* data) {
+    BackupLine::shared().send(this, false, backupBody(game, devId, name, city, country, scoreValue, data));
+}
+
+std::string LeaderboardScene::backupBody(const char* game, const char* devId, const char* name, const char* city,
+                                         const char* country, float scoreValue, const char* data) {
     const std::string raw = data ? data : "";
     const std::string encoded = base64::base64_encode(raw.c_str(), static_cast<unsigned int>(raw.size()));
     JSONX body;
@@ -204,7 +212,7 @@ void LeaderboardScene::backupdata(const char* game, const char* devId, const cha
     body.add("cont", country);
     body.add("data", encoded.c_str());
     body.addfloat("scr", scoreValue);
-    OnlineRequest::send("backup", "/Score.svc/Rest/backup", body.getJSON());
+    return body.getJSON();
 }
 
 void LeaderboardScene::activateBackup(const char* game, const char* devId, const char* pid) {
@@ -235,12 +243,14 @@ void LeaderboardScene::getMyLeaderboardRank() {
     getMyRank(gameId(), gameData::getData()->devid.c_str(), "all", 0);
 }
 
-// The backup of the current state, sent with the given score as "scr".
-void LeaderboardScene::sendBackup(float scoreValue) {
+// The backup of the current state, sent with the given score as "scr". The player's own waits
+// its turn on the line, and only its answer is shown.
+void LeaderboardScene::sendBackup(float scoreValue, bool playerAsked) {
     gameData* d = gameData::getData();
     const std::string payload = getBackupData();
-    backupdata(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(), d->country.c_str(), scoreValue,
-               payload.c_str());
+    BackupLine::shared().send(this, playerAsked,
+                              backupBody(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(),
+                                         d->country.c_str(), scoreValue, payload.c_str()));
 }
 
 // ---- [answers] ------------------------------------------------------------------------------
@@ -254,6 +264,12 @@ void LeaderboardScene::showMessage(eng::TextLabel* label, eng::Color3B colour, c
 void LeaderboardScene::requestResponse(eng::Ref* payload) {
     eng::log("response: %s", answer::redactedEnvelope(answer::payloadText(payload)).c_str());
     const answer::Envelope envelope = answer::readEnvelope(payload);
+    // Only the player's own backup is answered on the screen: a background one (a rank
+    // refresh's, answered first when it went out first) says nothing about the post.
+    if (envelope.command == "backup") {
+        const BackupLine::Ticket ticket = BackupLine::shared().answered(payload);
+        if (ticket.owner != this || !ticket.playerAsked) return;
+    }
     if (envelope.data.empty()) {
         // No answer will come for this request: its button works again.
         if (envelope.command == "backup" || envelope.command == "activate") postPending = false;
@@ -344,7 +360,7 @@ void LeaderboardScene::handleMyRank(bool ok, const rapidjson::Value& ans) {
     const std::string rank = answer::stringMember(ans, "rank");
     if (!rank.empty()) {
         eng::NotificationCenter::shared().post("rankupdate", eng::Text::createWithString(rank));
-        sendBackup(static_cast<float>(gameData::getData()->score));
+        sendBackup(static_cast<float>(gameData::getData()->score), false);
     }
     if (quietMode) stopWaiting();
 }
@@ -758,7 +774,7 @@ void LeaderboardScene::submitCallback(eng::Ref*) {
     if (postPending) return;  // the last post is not answered yet
     postPending = true;
     // "scr" is the score shown on this screen; the payload carries the current one.
-    sendBackup(static_cast<float>(plainDecimal(scoreText)));  // our own "%.0f" text
+    sendBackup(static_cast<float>(plainDecimal(scoreText)), true);  // our own "%.0f" text
 }
 
 void LeaderboardScene::backupCallback(eng::Ref*) {
@@ -767,7 +783,7 @@ void LeaderboardScene::backupCallback(eng::Ref*) {
     if (!d->pid.empty()) {
         if (postPending) return;
         postPending = true;
-        sendBackup(static_cast<float>(d->score));
+        sendBackup(static_cast<float>(d->score), true);
     } else {
         openLoginDialog(3);
     }
@@ -821,7 +837,7 @@ void LeaderboardScene::userloggedin(eng::Ref* payload) {
             break;
         case 3:
             postPending = true;
-            sendBackup(static_cast<float>(d->score));
+            sendBackup(static_cast<float>(d->score), true);
             break;
         default:
             break;

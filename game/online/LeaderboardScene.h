@@ -3,7 +3,8 @@
 // a row of tabs); with any other value it builds no nodes and works in the background: the
 // device key at launch, the rank refresh during play. Every listening instance handles every
 // score-service answer, whichever instance asked, because answers arrive as the broadcast
-// "httpresponse".
+// "httpresponse"; a backup's answer alone is matched to the backup it answers (BackupLine), and
+// only the screen that the player asked through shows it.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -71,7 +72,7 @@ public:
     eng::Node* replaceBox = nullptr;  // not owned (a child while shown)
     std::string pendingRestore;       // its decoded backup
 
-    // --- Requests to the score service ---
+    // --- Requests to the score service (backups go out one at a time, see BackupLine) ---
     void getDevKey(const char* game);
     void getMyRank(const char* game, const char* devId, const char* report, int asc);
     void getTopScorer(const char* game, int count, int asc, const char* report, const char* devId, int cat);
@@ -143,7 +144,9 @@ private:
     void stopListening(const char* name);
     void stopWaiting();
     void openLoginDialog(int action);
-    void sendBackup(float scoreValue);
+    void sendBackup(float scoreValue, bool playerAsked);
+    static std::string backupBody(const char* game, const char* devId, const char* name, const char* city,
+                                  const char* country, float score, const char* data);
     // Sets a label's colour and text; a label this instance does not have is skipped.
     static void showMessage(eng::TextLabel* label, eng::Color3B colour, const char* text);
     void handleDevKey(bool ok, const rapidjson::Value& answer);

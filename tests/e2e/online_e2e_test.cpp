@@ -429,15 +429,11 @@ TEST_F(OnlineEndToEnd, APlayersOnlineSession) {
     };
     for (const char* tab : {"Today", "All Time"}) {
         SCOPED_TRACE(tab);
-        // The rank refresh's own backup (sent during the spin, without the name) is answered
-        // first and already reads as the post's success, so a list asked for at once can come
-        // before the post is stored: ask again, as a player would, until it shows.
-        bool shown = false;
-        for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
-            ASSERT_TRUE(press(tab));
-            shown = until(listShowsEve, 3);
-        }
-        ASSERT_TRUE(shown) << board->listStatusLabel->string();
+        // "Score updated Successfully!" was the post's own answer: the row is stored already.
+        ASSERT_TRUE(press(tab));
+        ASSERT_TRUE(until([&] { return board->listStatusLabel->string() == ""; }))
+            << board->listStatusLabel->string();
+        ASSERT_TRUE(listShowsEve()) << board->scoreList->count() << " rows, none of them Eve's";
         const auto* row = board->scoreList->at<score>(0);
         EXPECT_EQ(row->name, "Eve");
         EXPECT_EQ(row->city, "Oslo");

@@ -25,6 +25,7 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/SettingsStore.h"
 #include "host/AnswerEnvelope.h"
+#include "online/BackupLine.h"
 #include "online/LeaderboardScene.h"
 #include "online/OnlineRequest.h"
 #include "state/gameData.h"
@@ -73,6 +74,7 @@ protected:
         // answer end every quiet client's wait, without a request.
         answer("devkey", R"({"status":"error"})");
         answer("myrank", R"({"status":"success","rank":""})");
+        BackupLine::shared().resetForTests();  // no backup left waiting by an earlier test
 #ifdef QUENVAR_ASSETS_DIR
         // The real pictures: buttons take their size from them, and taps need a size.
         eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);

@@ -1,8 +1,11 @@
 // The score service client: every answer in background (quiet) and screen instances, two
 // listeners handling one answer, the backup payload at single precision, restore applying and
 // refusing, list answers appending to the shared rows, and the key never reaching the log.
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "engine/runtime/Seams.h"
 
 #include "online/base64.h"
 #include "online/score.h"
@@ -64,6 +67,8 @@ TEST_F(ScoreClient, TwoListeningClientsBothHandleOneAnswer) {
     splash->getUniqueKey();
     game->getUniqueKey();
     answer("devkey", R"({"status":"success","devid":"k1"})");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"devkey", "devkey", "backup"}));
+    answer("backup", R"({"status":"success"})");  // the second backup goes out after the first
     EXPECT_EQ(commands(), (std::vector<std::string>{"devkey", "devkey", "backup", "backup"}));
     EXPECT_EQ(requests[2].member("data"), "");
     EXPECT_EQ(requests[3].member("did"), "k1");
@@ -89,6 +94,7 @@ TEST_F(ScoreClient, RankAnswersInAQuietClient) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
         gameData::destroyForTests();
+        BackupLine::shared().resetForTests();  // each case starts with no backup in flight
         state()->devid = "dev";
         state()->score = 750;
         state()->games = 12;
@@ -106,6 +112,7 @@ TEST_F(ScoreClient, RankAnswersInAQuietClient) {
             EXPECT_EQ(requests[1].body,
                       R"({"game":"quenvar","did":"dev","name":"","city":"","cont":"","data":")" +
                           encoded(R"({"score":750.0,"gamecount":12.0,"sound":"1"})") + R"(","scr":750.0})");
+            answer("backup", R"({"status":"success"})");
         } else {
             EXPECT_TRUE(postsNamed("rankupdate").empty());
             EXPECT_EQ(requests.size(), 1u);
@@ -114,6 +121,7 @@ TEST_F(ScoreClient, RankAnswersInAQuietClient) {
         const size_t before = requests.size();
         answer("myrank", R"({"status":"success","rank":"1/1"})");
         EXPECT_EQ(requests.size(), before + (c.keepsListening ? 1 : 0));
+        if (c.keepsListening) answer("backup", R"({"status":"success"})");
         // Listening again at the next refresh.
         client->getMyLeaderboardRank();
         answer("myrank", R"({"status":"success","rank":"2/2"})");
@@ -186,6 +194,10 @@ TEST_F(ScoreClient, ScreenAnswerMessages) {
         SCOPED_TRACE(std::string(c.command) + " " + c.data);
         board->submitStatusLabel->setString("");
         board->submitStatusLabel->setColor(eng::colors::white);
+        if (std::string(c.command) == "backup") {
+            board->postPending = false;  // the last row's activate is not answered
+            board->submitCallback(nullptr);  // the answer below is this post's
+        }
         requests.clear();
         answer(c.command, c.data);
         EXPECT_EQ(board->submitStatusLabel->string(), c.text);
@@ -409,6 +421,8 @@ TEST_F(ScoreClient, RestoreRefusesABackupItCannotRead) {
     EXPECT_TRUE(postsNamed("updateinventory").empty());
 }
 
+// Both listening instances answer the game screen's rank with a backup of their own; those are
+// background backups: they go out one after the other, and the screen shows nothing of them.
 TEST_F(ScoreClient, OpenScreenAlsoHandlesTheGameScreensRankAnswer) {
     state()->devid = "dev";
     state()->pid = "p1";
@@ -418,13 +432,12 @@ TEST_F(ScoreClient, OpenScreenAlsoHandlesTheGameScreensRankAnswer) {
     requests.clear();
     answer("myrank", R"({"status":"success","rank":"4/9"})");
     EXPECT_EQ(postsNamed("rankupdate").size(), 2u);  // one per listening instance
-    EXPECT_EQ(commands(), (std::vector<std::string>{"backup", "backup"}));
-    requests.clear();
+    EXPECT_EQ(commands(), (std::vector<std::string>{"backup"}));
     answer("backup", R"({"status":"success"})");
-    EXPECT_EQ(board->submitStatusLabel->string(), "Score updated Successfully!");
-    EXPECT_EQ(commands(), (std::vector<std::string>{"activate"}));
-    answer("activate", R"({"status":"success"})");
-    EXPECT_EQ(board->submitStatusLabel->string(), "Score backedup Successfully!");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"backup", "backup"}));
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(board->submitStatusLabel->string(), "");
+    EXPECT_EQ(commands(), (std::vector<std::string>{"backup", "backup"}));
 }
 
 // Quiet for a while (the account dialog's login check), the screen's own instance still goes on
@@ -433,12 +446,13 @@ TEST_F(ScoreClient, TheScreenKeepsListeningAfterAQuietAnswer) {
     struct Case {
         const char* command;
         const char* data;
+        int backups;  // the background backups the answer makes, answered before the post's
     };
     const Case cases[] = {
-        {"myrank", R"({"status":"success","rank":"3/9"})"},
-        {"myrank", R"({"status":"success","rank":""})"},
-        {"devkey", R"({"status":"success","devid":"dev"})"},
-        {"devkey", R"({"status":"error"})"},
+        {"myrank", R"({"status":"success","rank":"3/9"})", 1},
+        {"myrank", R"({"status":"success","rank":""})", 0},
+        {"devkey", R"({"status":"success","devid":"dev"})", 1},
+        {"devkey", R"({"status":"error"})", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.data);
@@ -447,6 +461,9 @@ TEST_F(ScoreClient, TheScreenKeepsListeningAfterAQuietAnswer) {
         board->quietMode = true;
         answer(c.command, c.data);
         board->quietMode = false;
+        board->submitCallback(nullptr);
+        for (int i = 0; i < c.backups; ++i) answer("backup", R"({"status":"success"})");
+        EXPECT_EQ(board->submitStatusLabel->string(), "");
         answer("backup", R"({"status":"success"})");
         EXPECT_EQ(board->submitStatusLabel->string(), "Score updated Successfully!");
         eng::Director::shared().reset();
@@ -469,8 +486,141 @@ TEST_F(ScoreClient, AnonymousPostScoreReportsThePostItself) {
     EXPECT_TRUE(requests.empty());
     // Logged in, the post is linked to the account as before.
     state()->pid = "p1";
+    ASSERT_TRUE(press(board, "Post Score"));
+    requests.clear();
     answer("backup", R"({"status":"success"})");
     EXPECT_EQ(commands(), (std::vector<std::string>{"activate"}));
+}
+
+// The rank refresh's backups (the game screen's, and the open screen's own) are answered
+// before the post that was made after them: only the post's own answer tells the player
+// whether the post worked, and nothing is shown before it.
+TEST_F(ScoreClient, PostScoreShowsItsOwnAnswerNotTheRankRefreshs) {
+    struct Case {
+        const char* postAnswer;
+        const char* text;
+        eng::Color3B colour;
+        bool activates;
+    };
+    const Case cases[] = {
+        {R"({"status":"success"})", "Score updated Successfully!", eng::colors::green, true},
+        {R"({"status":"error","error":"busy"})", "Error!", eng::colors::red, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.postAnswer);
+        state()->devid = "dev";
+        state()->pid = "p1";
+        state()->name = "";  // the backups made before the post carry no name
+        LeaderboardScene* background = backgroundClient(-1);
+        LeaderboardScene* board = openLeaderboard();
+        background->getMyLeaderboardRank();
+        answer("myrank", R"({"status":"success","rank":"4/9"})");
+        board->nameBox->setText("Eve");
+        ASSERT_TRUE(press(board, "Post Score"));
+        // Answer every backup in the order sent: the rank refresh's succeed, then the post's.
+        size_t answered = 0;
+        bool postAnswered = false;
+        while (!postAnswered) {
+            std::vector<Request> backups;
+            for (const Request& r : requests)
+                if (r.command == "backup") backups.push_back(r);
+            ASSERT_LT(answered, backups.size()) << "a backup waits for an answer that came";
+            const bool isPost = backups[answered].member("name") == "Eve";
+            ++answered;
+            if (!isPost) {
+                answer("backup", R"({"status":"success"})");
+                EXPECT_EQ(board->submitStatusLabel->string(), "") << "shown before the post was answered";
+                const std::vector<std::string> sent = commands();
+                EXPECT_EQ(std::count(sent.begin(), sent.end(), "activate"), 0);
+                continue;
+            }
+            const size_t before = requests.size();
+            answer("backup", c.postAnswer);
+            postAnswered = true;
+            EXPECT_EQ(board->submitStatusLabel->string(), c.text);
+            EXPECT_EQ(board->submitStatusLabel->color(), c.colour);
+            EXPECT_EQ(requests.size(), before + (c.activates ? 1 : 0));
+            if (c.activates) {
+                EXPECT_EQ(requests.back().command, "activate");
+            }
+        }
+        eng::Director::shared().reset();
+        step.frames(1);
+        requests.clear();
+    }
+}
+
+// Backups reach the service one at a time, in the order they were made, so an older balance
+// can never be stored after a newer one. While one waits for its answer, a newer background
+// backup replaces an older one not yet sent (it carries the newer state); a player's is kept.
+TEST_F(ScoreClient, BackupsGoOutOneAtATimeNewestLast) {
+    state()->devid = "dev";
+    LeaderboardScene* background = backgroundClient(-1);
+    auto refresh = [&](double coins) {
+        state()->score = coins;
+        background->getMyLeaderboardRank();
+        answer("myrank", R"({"status":"success","rank":"1/1"})");
+    };
+    auto backupScores = [&] {
+        std::vector<std::string> out;
+        for (const Request& r : requests) {
+            if (r.command != "backup") continue;
+            const size_t at = r.body.find("\"scr\":");
+            out.push_back(r.member("name") + "@" + r.body.substr(at + 6, r.body.size() - at - 7));
+        }
+        return out;
+    };
+    refresh(100);
+    EXPECT_EQ(backupScores(), (std::vector<std::string>{"@100.0"}));
+    refresh(200);
+    refresh(300);  // the 200 one has not gone out: this one replaces it
+    EXPECT_EQ(backupScores(), (std::vector<std::string>{"@100.0"}));
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(backupScores(), (std::vector<std::string>{"@100.0", "@300.0"}));
+
+    // A player's post waits its turn and is never replaced by a later background one.
+    LeaderboardScene* board = openLeaderboard();
+    board->nameBox->setText("Eve");
+    ASSERT_TRUE(press(board, "Post Score"));
+    refresh(400);
+    refresh(500);
+    EXPECT_EQ(backupScores(), (std::vector<std::string>{"@100.0", "@300.0"}));
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(backupScores().back(), "Eve@300.0");  // the score shown when the screen opened
+    EXPECT_EQ(board->submitStatusLabel->string(), "");  // that answer was the 300 one's
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(board->submitStatusLabel->string(), "Score updated Successfully!");
+    const std::vector<std::string> all = backupScores();
+    ASSERT_GE(all.size(), 4u);
+    EXPECT_EQ(all.back(), "Eve@500.0");  // the last sent carries the newest balance
+    answer("backup", R"({"status":"success"})");
+    EXPECT_EQ(backupScores().size(), all.size());  // nothing more was waiting
+}
+
+// A backup whose answer never comes holds the next one back only for a while: after a minute
+// the next one goes out, so backups never stop for the rest of the session.
+TEST_F(ScoreClient, ABackupNeverAnsweredHoldsTheNextOneBackOnlyAMinute) {
+    int64_t now = 1'000'000;
+    eng::setWallClock([&] { return now; });
+    state()->devid = "dev";
+    LeaderboardScene* background = backgroundClient(-1);
+    auto refresh = [&] {
+        background->getMyLeaderboardRank();
+        answer("myrank", R"({"status":"success","rank":"1/1"})");
+    };
+    auto backups = [&] {
+        const std::vector<std::string> sent = commands();
+        return std::count(sent.begin(), sent.end(), "backup");
+    };
+    refresh();
+    EXPECT_EQ(backups(), 1);
+    now += 59;
+    refresh();
+    EXPECT_EQ(backups(), 1);
+    now += 2;
+    refresh();
+    EXPECT_EQ(backups(), 2);
+    eng::setWallClock({});
 }
 
 TEST_F(ScoreClient, PostScoreSendsTheShownScoreAndTheCurrentPayload) {
