@@ -21,11 +21,17 @@ BackupLine::BackupLine() {
     });
 }
 
-void BackupLine::send(const void* owner, bool playerAsked, std::string body) {
-    if (!playerAsked) {
-        std::erase_if(waiting_, [](const Entry& e) { return !e.ticket.playerAsked; });
-    }
-    waiting_.push_back(Entry{Ticket{owner, playerAsked}, std::move(body)});
+void BackupLine::send(const void* owner, std::string body) {
+    enqueue(Entry{Ticket{owner, true}, std::move(body), {}});
+}
+
+void BackupLine::sendLatest(const void* owner, std::function<std::string()> makeBody) {
+    std::erase_if(waiting_, [](const Entry& e) { return !e.ticket.playerAsked; });
+    enqueue(Entry{Ticket{owner, false}, {}, std::move(makeBody)});
+}
+
+void BackupLine::enqueue(Entry entry) {
+    waiting_.push_back(std::move(entry));
     if (inFlight_) {
         const int64_t waited = eng::wallClockSeconds() - sentAt_;
         // A clock set back counts as waited out too: the line must never stop for good.
@@ -41,7 +47,7 @@ void BackupLine::dispatch(Entry entry) {
     inFlight_ = true;
     flying_ = entry.ticket;
     sentAt_ = eng::wallClockSeconds();
-    OnlineRequest::send("backup", "/Score.svc/Rest/backup", entry.body);
+    OnlineRequest::send("backup", "/Score.svc/Rest/backup", entry.makeBody ? entry.makeBody() : entry.body);
 }
 
 BackupLine::Ticket BackupLine::answered(eng::Ref* payload) {

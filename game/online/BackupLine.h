@@ -4,9 +4,10 @@
 // is the answer to that one: the line tells whoever asks which backup an answer belongs to, so
 // the screen can tell its own post's answer from a background refresh's.
 //
-// Waiting backups: one the player asked for (Post Score, Backup Score) keeps its place; one the
-// game made by itself (after a device key or a rank answer) carries the state of its moment,
-// so a newer one of those replaces any such backup that has not gone out yet.
+// Waiting backups: one the player asked for (Post Score, Backup Score) keeps its place and goes
+// out as it was made. One the game makes by itself (after a device key or a rank answer) backs
+// up the state of the moment it goes out: its body is made then, and a newer one replaces any
+// such backup that has not gone out yet.
 //
 // A host may never answer. A backup in flight for a minute (by the wall clock) no longer holds
 // the next one back: it goes out with the next backup made.
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -29,8 +31,12 @@ public:
 
     static BackupLine& shared();
 
-    // Sends the "backup" request with this body now, or when the ones before it are answered.
-    void send(const void* owner, bool playerAsked, std::string body);
+    // A backup the player asked for: the "backup" request with this body, sent now or when the
+    // ones before it are answered.
+    void send(const void* owner, std::string body);
+    // A backup the game makes by itself: `makeBody` gives the body when it goes out (it must not
+    // depend on the owner, which may be gone by then).
+    void sendLatest(const void* owner, std::function<std::string()> makeBody);
 
     // The backup that `payload` (an "httpresponse" payload with the command "backup") answers.
     // The first call for an answer takes that backup off the line and sends the next one; later
@@ -54,8 +60,10 @@ private:
     BackupLine();
     struct Entry {
         Ticket ticket;
-        std::string body;
+        std::string body;                       // the player's
+        std::function<std::string()> makeBody;  // the game's
     };
+    void enqueue(Entry entry);
     void dispatch(Entry entry);
 
     std::deque<Entry> waiting_;

@@ -194,10 +194,10 @@ void LeaderboardScene::getTopScorer(const char* game, int count, int asc, const 
     OnlineRequest::send("topscores", "/Score.svc/Rest/topscores", body.getJSON());
 }
 
-// A backup the game makes by itself (after a device key or a rank answer).
+// The backup the player asks for, with these values.
 void LeaderboardScene::backupdata(const char* game, const char* devId, const char* name, const char* city,
                                   const char* country, float scoreValue, const char* data) {
-    BackupLine::shared().send(this, false, backupBody(game, devId, name, city, country, scoreValue, data));
+    BackupLine::shared().send(this, backupBody(game, devId, name, city, country, scoreValue, data));
 }
 
 std::string LeaderboardScene::backupBody(const char* game, const char* devId, const char* name, const char* city,
@@ -243,14 +243,24 @@ void LeaderboardScene::getMyLeaderboardRank() {
     getMyRank(gameId(), gameData::getData()->devid.c_str(), "all", 0);
 }
 
-// The backup of the current state, sent with the given score as "scr". The player's own waits
-// its turn on the line, and only its answer is shown.
-void LeaderboardScene::sendBackup(float scoreValue, bool playerAsked) {
+// The player's backup of the current state, sent with the given score as "scr": it waits its
+// turn on the line, and only its answer is shown.
+void LeaderboardScene::sendBackup(float scoreValue) {
     gameData* d = gameData::getData();
     const std::string payload = getBackupData();
-    BackupLine::shared().send(this, playerAsked,
-                              backupBody(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(),
-                                         d->country.c_str(), scoreValue, payload.c_str()));
+    backupdata(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(), d->country.c_str(), scoreValue,
+               payload.c_str());
+}
+
+// A backup the game makes by itself (after a device key or a rank answer): the state of the
+// moment it goes out, the whole payload or, right after a new device key, none.
+void LeaderboardScene::sendGameBackup(bool withPayload) {
+    BackupLine::shared().sendLatest(this, [withPayload] {
+        gameData* d = gameData::getData();
+        const std::string payload = withPayload ? backupPayload() : std::string();
+        return backupBody(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(), d->country.c_str(),
+                          static_cast<float>(d->score), payload.c_str());
+    });
 }
 
 // ---- [answers] ------------------------------------------------------------------------------
@@ -347,8 +357,7 @@ void LeaderboardScene::handleDevKey(bool ok, const rapidjson::Value& ans) {
     d->save();
     if (quietMode) {
         stopWaiting();
-        backupdata(gameId(), d->devid.c_str(), d->name.c_str(), d->city.c_str(), d->country.c_str(),
-                   static_cast<float>(d->score), "");
+        sendGameBackup(false);
     } else {
         if (postButton) postButton->setEnabled(true);
         if (backupButton) backupButton->setEnabled(true);
@@ -360,7 +369,7 @@ void LeaderboardScene::handleMyRank(bool ok, const rapidjson::Value& ans) {
     const std::string rank = answer::stringMember(ans, "rank");
     if (!rank.empty()) {
         eng::NotificationCenter::shared().post("rankupdate", eng::Text::createWithString(rank));
-        sendBackup(static_cast<float>(gameData::getData()->score), false);
+        sendGameBackup(true);
     }
     if (quietMode) stopWaiting();
 }
@@ -408,7 +417,9 @@ void LeaderboardScene::handleProfile(bool ok, const rapidjson::Value& ans) {
 
 // ---- [backup] -------------------------------------------------------------------------------
 
-std::string LeaderboardScene::getBackupData() {
+std::string LeaderboardScene::getBackupData() { return backupPayload(); }
+
+std::string LeaderboardScene::backupPayload() {
     gameData* d = gameData::getData();
     JSONX payload;
     payload.addfloat("score", static_cast<float>(d->score));
@@ -774,7 +785,7 @@ void LeaderboardScene::submitCallback(eng::Ref*) {
     if (postPending) return;  // the last post is not answered yet
     postPending = true;
     // "scr" is the score shown on this screen; the payload carries the current one.
-    sendBackup(static_cast<float>(plainDecimal(scoreText)), true);  // our own "%.0f" text
+    sendBackup(static_cast<float>(plainDecimal(scoreText)));  // our own "%.0f" text
 }
 
 void LeaderboardScene::backupCallback(eng::Ref*) {
@@ -783,7 +794,7 @@ void LeaderboardScene::backupCallback(eng::Ref*) {
     if (!d->pid.empty()) {
         if (postPending) return;
         postPending = true;
-        sendBackup(static_cast<float>(d->score), true);
+        sendBackup(static_cast<float>(d->score));
     } else {
         openLoginDialog(3);
     }
@@ -837,7 +848,7 @@ void LeaderboardScene::userloggedin(eng::Ref* payload) {
             break;
         case 3:
             postPending = true;
-            sendBackup(static_cast<float>(d->score), true);
+            sendBackup(static_cast<float>(d->score));
             break;
         default:
             break;

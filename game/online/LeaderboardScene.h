@@ -144,7 +144,9 @@ private:
     void stopListening(const char* name);
     void stopWaiting();
     void openLoginDialog(int action);
-    void sendBackup(float scoreValue, bool playerAsked);
+    void sendBackup(float scoreValue);
+    void sendGameBackup(bool withPayload);
+    static std::string backupPayload();
     static std::string backupBody(const char* game, const char* devId, const char* name, const char* city,
                                   const char* country, float score, const char* data);
     // Sets a label's colour and text; a label this instance does not have is skipped.

@@ -510,9 +510,10 @@ TEST_F(ScoreClient, PostScoreShowsItsOwnAnswerNotTheRankRefreshs) {
         SCOPED_TRACE(c.postAnswer);
         state()->devid = "dev";
         state()->pid = "p1";
-        state()->name = "";  // the backups made before the post carry no name
+        state()->score = 100;
         LeaderboardScene* background = backgroundClient(-1);
         LeaderboardScene* board = openLeaderboard();
+        state()->score = 200;  // the post sends the 100 its screen shows: that tells it apart
         background->getMyLeaderboardRank();
         answer("myrank", R"({"status":"success","rank":"4/9"})");
         board->nameBox->setText("Eve");
@@ -525,7 +526,7 @@ TEST_F(ScoreClient, PostScoreShowsItsOwnAnswerNotTheRankRefreshs) {
             for (const Request& r : requests)
                 if (r.command == "backup") backups.push_back(r);
             ASSERT_LT(answered, backups.size()) << "a backup waits for an answer that came";
-            const bool isPost = backups[answered].member("name") == "Eve";
+            const bool isPost = backups[answered].body.find(R"("scr":100.0})") != std::string::npos;
             ++answered;
             if (!isPost) {
                 answer("backup", R"({"status":"success"})");
@@ -595,6 +596,31 @@ TEST_F(ScoreClient, BackupsGoOutOneAtATimeNewestLast) {
     EXPECT_EQ(all.back(), "Eve@500.0");  // the last sent carries the newest balance
     answer("backup", R"({"status":"success"})");
     EXPECT_EQ(backupScores().size(), all.size());  // nothing more was waiting
+}
+
+// A background backup that waits its turn backs up the state of when it goes out: coins
+// restored meanwhile are what it carries, not the older balance of when it was made (that one
+// would become the account's newest backup, and the next restore would bring it back).
+TEST_F(ScoreClient, AWaitingBackgroundBackupCarriesTheStateWhenItGoesOut) {
+    state()->devid = "dev";
+    state()->pid = "p1";
+    state()->score = 100;
+    state()->games = 5;
+    LeaderboardScene* background = backgroundClient(-1);
+    background->getMyLeaderboardRank();
+    answer("myrank", R"({"status":"success","rank":"1/1"})");  // its backup is in flight
+    LeaderboardScene* board = openLeaderboard();
+    state()->score = 150;
+    background->getMyLeaderboardRank();
+    answer("myrank", R"({"status":"success","rank":"1/1"})");  // these wait
+    ASSERT_TRUE(press(board, "Restore Score"));
+    answer("restore", R"({"status":"success","backup":")" + encoded(R"({"score":900.0,"gamecount":40.0})") + "\"}");
+    ASSERT_EQ(state()->score, 900);
+    requests.clear();
+    answer("backup", R"({"status":"success"})");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].member("data"), encoded(R"({"score":900.0,"gamecount":40.0,"sound":"1"})"));
+    EXPECT_NE(requests[0].body.find(R"("scr":900.0})"), std::string::npos) << requests[0].body;
 }
 
 // A backup whose answer never comes holds the next one back only for a while: after a minute
