@@ -60,6 +60,13 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
     return backend()->playEffect(path, loop, pitch, pan, gain);
 }
 
+void AudioEngine::stopEffect(unsigned id) {
+    if (id == 0) return;
+    emit("effect-stop");
+    if (shutDown_) return;  // shut down, nothing plays: no reason to bring the device back
+    backend()->stopEffect(id);
+}
+
 void AudioEngine::pauseAllEffects() {
     emit("effects-pause");
     backend()->pauseAllEffects();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace eng {
@@ -16,7 +17,11 @@ public:
     virtual void stopMusic() = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
+    // The id names this one playing: nonzero, or 0 when nothing plays.
     virtual unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    // Stops the effect with this id; an id that has ended (its channel perhaps playing another
+    // effect since) stops nothing.
+    virtual void stopEffect(unsigned id) = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
     virtual void stopAllEffects() = 0;
@@ -27,7 +32,7 @@ public:
 };
 
 // What happened, for listeners: "effect", "music", "music-stop", "music-pause",
-// "music-resume", "effects-pause", "effects-resume", "effects-stop", "audio-end",
+// "music-resume", "effect-stop", "effects-pause", "effects-resume", "effects-stop", "audio-end",
 // "volume-music", "volume-effects".
 struct AudioEvent {
     std::string kind;
@@ -49,6 +54,7 @@ public:
     bool isMusicPlaying() const { return musicPlaying_ && !musicPaused_; }
     unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
                         float gain = 1.0f);
+    void stopEffect(unsigned id);  // a looped effect runs until stopped
     void pauseAllEffects();
     void resumeAllEffects();
     void stopAllEffects();
@@ -80,6 +86,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(unsigned id) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
@@ -87,6 +94,7 @@ public:
     void setEffectsVolume(float v) override;
     void shutdown() override;
 
+    std::set<unsigned> loopsPlaying;  // ids of looped effects not stopped yet
     std::string music;  // current music file ("" when none)
     bool musicPaused = false;
     bool effectsPaused = false;

@@ -15,19 +15,26 @@ void RecordingAudioBackend::pauseMusic() {
     if (!music.empty()) musicPaused = true;
 }
 void RecordingAudioBackend::resumeMusic() { musicPaused = false; }
-unsigned RecordingAudioBackend::playEffect(const std::string& path, bool, float, float, float) {
+unsigned RecordingAudioBackend::playEffect(const std::string& path, bool loop, float, float, float) {
     lastEffect = path;
-    return ++effectsPlayed;  // ids start at 1
+    ++effectsPlayed;  // ids start at 1
+    if (loop) loopsPlaying.insert(effectsPlayed);
+    return effectsPlayed;
 }
+void RecordingAudioBackend::stopEffect(unsigned id) { loopsPlaying.erase(id); }
 void RecordingAudioBackend::pauseAllEffects() { effectsPaused = true; }
 void RecordingAudioBackend::resumeAllEffects() { effectsPaused = false; }
-void RecordingAudioBackend::stopAllEffects() { effectsPaused = false; }
+void RecordingAudioBackend::stopAllEffects() {
+    effectsPaused = false;
+    loopsPlaying.clear();
+}
 void RecordingAudioBackend::setMusicVolume(float v) { musicVolume = v; }
 void RecordingAudioBackend::setEffectsVolume(float v) { effectsVolume = v; }
 void RecordingAudioBackend::shutdown() {
     music.clear();
     musicPaused = false;
     effectsPaused = false;
+    loopsPlaying.clear();
     ++shutdowns;
 }
 

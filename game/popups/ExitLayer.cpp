@@ -119,7 +119,7 @@ void ExitLayer::actionDone(eng::Node* /*node*/) {
 
     const int labelSize = unitSize(1.35f);
     addGraphics(half - 235, row.coinY, "coins_icon.png");
-    addBMLabel(half, row.amountY, eng::Text::create("%d", coins)->c_str(), labelSize);
+    amountLabel = addBMLabel(half, row.amountY, eng::Text::create("%d", coins)->c_str(), labelSize);
     if (popupType == 4) {
         addGraphics(half - 50, h - 520 + 95, "multiplier_text.png")->setScale(0.75f);
         addBMLabel(half - 150, h - 460 + 95, eng::Text::create("X %d", multiplier)->c_str(), labelSize);

@@ -39,6 +39,7 @@ public:
     eng::Sprite* soundSwitch = nullptr;         // not owned
     eng::ImageButton* collectButton = nullptr;  // not owned
     eng::ImageButton* continueButton = nullptr; // not owned
+    eng::BitmapLabel* amountLabel = nullptr;    // not owned: the award's coins, once the zoom-in is over
     eng::Array* deck = nullptr;                 // owned: the cards left to draw
     card* drawnCard = nullptr;                  // not owned: the turned card (it stays in `deck`); null before a turn
     eng::RefPtr<ExitLayer> settingsPopup;       // drop menu: the settings popup it opened, while shown

@@ -8,8 +8,10 @@
 #include "engine/base/Array.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "popups/ExitLayer.h"
 #include "slot/BetLine.h"
 #include "slot/GameScene.h"
+#include "ui/gameSound.h"
 
 namespace {
 
@@ -53,7 +55,6 @@ WinShow* WinShow::create(GameScene* game) {
 }
 
 WinShow::WinShow(GameScene* game) : game_(game) {
-    countLabel_ = keep(eng::BitmapLabel::create("0", kFont, 0, eng::HAlign::Left, eng::Vec2()));
     payBadge_ = keep(eng::Sprite::create(kPayBadge));
     payLabel_ = keep(eng::BitmapLabel::create("0", kFont, 0, eng::HAlign::Left, eng::Vec2()));
     burst_ = keep(eng::Sprite::create(kBurst));
@@ -63,22 +64,16 @@ WinShow::WinShow(GameScene* game) : game_(game) {
 }
 
 WinShow::~WinShow() {
-    for (eng::Node* n : std::initializer_list<eng::Node*>{countLabel_, payBadge_, payLabel_, burst_, coin_})
+    gameSound::stopLoop(tickSound_);
+    for (eng::Node* n : std::initializer_list<eng::Node*>{payBadge_, payLabel_, burst_, coin_})
         if (n) n->release();
 }
 
-float WinShow::countUpSeconds(int coins) {
-    if (coins <= 0) return 0;
-    return std::clamp(0.5f + 0.35f * std::log10(float(coins)), 0.6f, 2.0f);
-}
-
-int WinShow::countUpValue(int coins, float t) {
-    const float d = countUpSeconds(coins);
-    if (d <= 0 || t >= d) return std::max(coins, 0);
-    if (t <= 0) return 0;
-    const float u = t / d;
-    const float eased = 1 - (1 - u) * (1 - u) * (1 - u);  // quick at first, slowing onto the sum
-    return std::min(coins, int(std::floor(coins * eased)));
+void WinShow::onExit() {
+    winCount_.finish();
+    awardCount_.finish();
+    stepTicking();
+    Node::onExit();
 }
 
 void WinShow::step(float dt) {
@@ -89,40 +84,66 @@ void WinShow::step(float dt) {
         for (size_t i = 0; i < spin.result.lines.size(); ++i)
             linePays_[i] = long(spin.result.lines[i].pay) * spin.bet * spin.multiplier;
     }
-    stepCountUp(dt);
-    stepCelebration(dt);
+    bool award = false;
+    for (eng::Node* child : game_->children())
+        if (child != this && showsAward(child, 0)) award = true;
+    stepCountUp(dt, award);
+    stepCelebration(dt, award);
+    stepAwardCount(dt);
+    stepTicking();
 }
 
-void WinShow::stepCountUp(float dt) {
+void WinShow::stepCountUp(float dt, bool award) {
     eng::BitmapLabel* win = game_->winLabel;
     if (win == nullptr) return;
     if (win->string() != lastWinText_) {
         lastWinText_ = win->string();
         const long value = std::strtol(lastWinText_.c_str(), nullptr, 10);
-        if (!countingUp()) winLabelOpacity_ = win->opacity();
-        if (value > 0 && value < 1000000000L) {
-            countTarget_ = int(value);
-            countElapsed_ = 0;
-            countDuration_ = countUpSeconds(countTarget_);
-            win->setOpacity(0);  // the label keeps the credited sum; the count-up is drawn over it
-        } else {
-            countTarget_ = 0;
-            win->setOpacity(winLabelOpacity_);
-        }
+        // Under an award popup the sum shows at once, dimmed with the rest of the screen: the
+        // popup counts its own coins.
+        if (!award && value > 0 && value < 1000000000L) winCount_.start(win, int(value));
+        else winCount_.finish();
         return;
     }
-    if (countTarget_ <= 0) return;
-    countElapsed_ += dt;
-    if (countElapsed_ >= countDuration_) {
-        countTarget_ = 0;
-        win->setOpacity(winLabelOpacity_);
+    winCount_.step(dt);
+}
+
+ExitLayer* WinShow::topAward() const {
+    ExitLayer* front = nullptr;
+    for (eng::Node* child : game_->children())
+        if (auto* popup = dynamic_cast<ExitLayer*>(child); popup && popup->isVisible()) front = popup;
+    return front && showsAward(front, 0) ? front : nullptr;
+}
+
+void WinShow::stepAwardCount(float dt) {
+    ExitLayer* front = topAward();
+    if (front != countedAward_.get()) {
+        // Closed, or covered by another popup: its count is over.
+        awardCount_.finish();
+        countedAward_.reset();
+    }
+    // The coins show once the popup's zoom-in is over; a popup counts them once.
+    if (front && !countedAward_ && front->amountLabel) {
+        countedAward_ = front;
+        awardCount_.start(front->amountLabel, front->coins);
+        return;
+    }
+    awardCount_.step(dt);
+}
+
+void WinShow::stepTicking() {
+    const bool counting = winCount_.running() || awardCount_.running();
+    if (counting && !tickOn_) {
+        tickOn_ = true;
+        tickSound_ = gameSound::startLoop("countup");
+    } else if (!counting && tickOn_) {
+        tickOn_ = false;
+        gameSound::stopLoop(tickSound_);
+        tickSound_ = 0;
     }
 }
 
-void WinShow::stepCelebration(float dt) {
-    bool award = false;
-    for (eng::Node* child : game_->children())
-        if (child != this && showsAward(child, 0)) award = true;
+void WinShow::stepCelebration(float dt, bool award) {
     if (award && !celebrating_) {
         celebrationTime_ = 0;
         coins_.clear();
@@ -133,8 +154,7 @@ void WinShow::stepCelebration(float dt) {
         for (eng::Node* child : game_->children()) top = std::max(top, child->zOrder());
         setZOrder(top + 1);
         // The win label shows its sum under the popup's dimming, as the rest of the screen.
-        if (countTarget_ > 0 && game_->winLabel) game_->winLabel->setOpacity(winLabelOpacity_);
-        countTarget_ = 0;
+        winCount_.finish();
     } else if (!award && celebrating_) {
         setZOrder(restingZ_);
     }
@@ -218,14 +238,6 @@ void WinShow::visit(eng::Renderer& renderer, const eng::Transform& parentToWorld
         }
     }
 
-    if (countingUp() && game_->winLabel) {
-        eng::BitmapLabel* win = game_->winLabel;
-        countLabel_->setString(std::to_string(countUpValue(countTarget_, countElapsed_)));
-        countLabel_->setAnchorPoint(win->anchorPoint());
-        countLabel_->setPosition(win->position());
-        countLabel_->setScale(win->scale());
-        countLabel_->setColor(win->color());
-        const eng::Node* holder = win->parent();
-        countLabel_->visit(renderer, holder ? holder->nodeToWorldTransform() : screen, 255);
-    }
+    winCount_.draw(renderer);
+    awardCount_.draw(renderer);
 }

@@ -1,7 +1,7 @@
 // What the slot machine shows over its screen while nothing in the game depends on it: the win
 // label counting up to the amount just credited, the pay of the win line on show beside it, and
-// a celebration while an award popup (Big Win, level up, free spins) is open: a burst of light
-// and a coin shower.
+// a celebration while an award popup (Big Win, level up, free spins) is open: a burst of light,
+// a coin shower and the popup's coins counting up. A count-up ticks while it runs.
 //
 // The pictures it draws are its own and not children in the scene graph, so the screen's nodes
 // and labels stay exactly what the game made them (the scripted runner lists them); it never
@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "slot/CountUp.h"
 
+class ExitLayer;
 class GameScene;
 
 namespace eng {
@@ -26,19 +28,23 @@ public:
     ~WinShow() override;
 
     void visit(eng::Renderer& renderer, const eng::Transform& parentToWorld, uint8_t parentOpacity) override;
+    // Off the running scene nothing counts or ticks on.
+    void onExit() override;
 
-    // Seconds a count-up to `coins` takes: longer for bigger wins, never more than 2 s.
-    static float countUpSeconds(int coins);
-    // The number shown t seconds into a count-up to `coins` (eased out, whole coins).
-    static int countUpValue(int coins, float t);
-    bool countingUp() const { return countTarget_ > 0 && countElapsed_ < countDuration_; }
+    bool countingUp() const { return winCount_.running(); }
     bool celebrating() const { return celebrating_; }
+    // The award popup's coins counting up (its label keeps the sum).
+    const CountUp& awardCount() const { return awardCount_; }
+    bool ticking() const { return tickOn_; }
 
 private:
     explicit WinShow(GameScene* game);
     void step(float dt);
-    void stepCountUp(float dt);
-    void stepCelebration(float dt);
+    void stepCountUp(float dt, bool award);
+    void stepCelebration(float dt, bool award);
+    void stepAwardCount(float dt);
+    void stepTicking();
+    ExitLayer* topAward() const;  // the award popup in front, or null
     int lineOnShow() const;  // index of the win line whose picture shows, -1 for none
 
     GameScene* game_;  // not owned: the screen this node belongs to
@@ -46,10 +52,12 @@ private:
     std::vector<long> linePays_;
     // Count-up over the win label.
     std::string lastWinText_;
-    int countTarget_ = 0;
-    float countElapsed_ = 0, countDuration_ = 0;
-    uint8_t winLabelOpacity_ = 255;
-    eng::BitmapLabel* countLabel_ = nullptr;  // retained, drawn in place of the win label
+    CountUp winCount_;
+    // Count-up over the coins of the award popup in front; each popup counts once.
+    CountUp awardCount_;
+    eng::RefPtr<ExitLayer> countedAward_;
+    bool tickOn_ = false;     // a count runs and its ticking was asked for
+    unsigned tickSound_ = 0;  // the ticking loop's id, 0 when it could not play
     // The pay badge of the win line on show.
     eng::Sprite* payBadge_ = nullptr;         // retained
     eng::BitmapLabel* payLabel_ = nullptr;    // retained

@@ -30,6 +30,7 @@ constexpr EffectFile kEffects[] = {
     {"sound1", "sound1.mp3"},
     {"sound3", "sound2.mp3"},
     {"sound2", "sound3.mp3"},
+    {"countup", "count_up.wav"},  // a ticking loop while a won sum counts up
 };
 
 }  // namespace
@@ -42,9 +43,19 @@ const char* gameSound::fileFor(const char* name) {
     return nullptr;
 }
 
-void gameSound::playEffect(const char* name) {
-    if (!bEffect || !bSound) return;
-    const char* file = fileFor(name);
-    if (file == nullptr) return;
-    eng::AudioEngine::shared().playEffect(pref + file, false, 1.0f, 0.0f, 1.0f);
+namespace {
+
+unsigned play(const char* name, bool loop) {
+    if (!gameSound::bEffect || !gameSound::bSound) return 0;
+    const char* file = gameSound::fileFor(name);
+    if (file == nullptr) return 0;
+    return eng::AudioEngine::shared().playEffect(gameSound::pref + file, loop, 1.0f, 0.0f, 1.0f);
 }
+
+}  // namespace
+
+void gameSound::playEffect(const char* name) { play(name, false); }
+
+unsigned gameSound::startLoop(const char* name) { return play(name, true); }
+
+void gameSound::stopLoop(unsigned id) { eng::AudioEngine::shared().stopEffect(id); }

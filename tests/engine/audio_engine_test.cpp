@@ -2,6 +2,7 @@
 // arguments; after end() the next request brings the backend back with the volumes set.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,24 @@ TEST_F(Audio, TheNextRequestAfterEndRestartsTheBackendWithItsVolumes) {
     EXPECT_EQ(events[events.size() - 2], "audio-end");
     audio.setBackgroundMusicVolume(1);
     audio.setEffectsVolume(1);
+}
+
+// A looped effect plays until its own id stops it; other loops and id 0 are left alone, and a
+// stop after end() does not bring the device back.
+TEST_F(Audio, ALoopedEffectStopsByItsIdOnly) {
+    const unsigned ticks = audio.playEffect("sfx/count_up.wav", true);
+    const unsigned other = audio.playEffect("sfx/spin.mp3", true);
+    audio.playEffect("sfx/notify.mp3");
+    EXPECT_EQ(backend.loopsPlaying, (std::set<unsigned>{ticks, other}));
+    audio.stopEffect(0);
+    audio.stopEffect(ticks);
+    EXPECT_EQ(backend.loopsPlaying, std::set<unsigned>{other});
+    EXPECT_EQ(events.back(), "effect-stop");
+    audio.end();
+    EXPECT_TRUE(backend.loopsPlaying.empty());
+    audio.stopEffect(other);
+    EXPECT_TRUE(audio.isShutDown());
+    EXPECT_EQ(backend.shutdowns, 1u);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
-// The win presentation over the slot machine screen: the count-up runs over the win label
-// without changing its text, the pay badge and celebration stay out of the screen's node list,
-// and nothing of it ever takes a touch.
+// The win presentation over the slot machine screen: the count-ups run over the win label and
+// over an award popup's coins without changing their text, and tick while they run; the pay
+// badge and celebration stay out of the screen's node list, and nothing of it ever takes a
+// touch.
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "engine/platform/Backend.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "popup_helpers.h"
 #include "slot/WinShow.h"
 #include "slot_GameSceneFixture.h"
 
@@ -15,8 +21,57 @@ namespace {
 
 using namespace quenvar::test;
 
+// Keeps the quads a node draws.
+class QuadRecorder : public eng::Renderer {
+public:
+    void drawQuad(const eng::Quad& q) override { quads.push_back(q); }
+    void pushClip(const eng::Rect&) override {}
+    void popClip() override {}
+    std::vector<eng::Quad> quads;
+};
+
 class WinShowTest : public SlotScreenTest {
 protected:
+    eng::RecordingAudioBackend audio;
+    void SetUp() override {
+        SlotScreenTest::SetUp();
+        eng::AudioEngine::shared().setBackend(&audio);
+    }
+    void TearDown() override {
+        SlotScreenTest::TearDown();
+        eng::AudioEngine::shared().setBackend(nullptr);
+    }
+
+    // The number the show draws in the game's bitmap font this frame, read back glyph by
+    // glyph ("" when it draws no text; '?' for a glyph that is not a digit).
+    std::string numberDrawn() const {
+        QuadRecorder reference;
+        eng::RefPtr<eng::BitmapLabel> digits(eng::BitmapLabel::create("0123456789", "fonts/font.fnt"));
+        digits->visit(reference, eng::Transform(), 255);
+        EXPECT_EQ(reference.quads.size(), 10u) << "one quad a digit";
+        if (reference.quads.size() != 10u) return "";
+        QuadRecorder drawn;
+        show()->visit(drawn, game->nodeToWorldTransform(), 255);
+        std::string number;
+        for (const eng::Quad& q : drawn.quads) {
+            if (q.texture != reference.quads[0].texture) continue;
+            char c = '?';
+            for (int d = 0; d < 10; ++d) {
+                const eng::Rect& r = reference.quads[size_t(d)].src;
+                if (q.src.origin.x == r.origin.x && q.src.origin.y == r.origin.y) c = char('0' + d);
+            }
+            number += c;
+        }
+        return number;
+    }
+
+    ExitLayer* openAward(int type, int coins) {
+        ExitLayer* popup = ExitLayer::create();
+        popup->getPopUpLayer(game, type, coins, 10, 3);
+        presentOver(game, popup);
+        return popup;
+    }
+
     WinShow* show() const {
         for (eng::Node* child : game->children())
             if (auto* s = dynamic_cast<WinShow*>(child)) return s;
@@ -29,29 +84,29 @@ protected:
     }
 };
 
-TEST(WinShowCountUp, RisesQuicklyThenSettlesOnTheSum) {
+TEST(CountUpPace, RisesQuicklyThenSettlesOnTheSum) {
     struct Case {
         int coins;
         float minSeconds, maxSeconds;
     };
     for (const Case& c : {Case{12, 0.6f, 0.9f}, Case{2542, 1.5f, 1.8f}, Case{32430, 1.9f, 2.0f}, Case{900000000, 2.0f, 2.0f}}) {
-        const float d = WinShow::countUpSeconds(c.coins);
+        const float d = CountUp::seconds(c.coins);
         EXPECT_GE(d, c.minSeconds) << c.coins;
         EXPECT_LE(d, c.maxSeconds) << c.coins;
-        EXPECT_EQ(WinShow::countUpValue(c.coins, 0), 0);
-        EXPECT_EQ(WinShow::countUpValue(c.coins, d), c.coins);
-        EXPECT_EQ(WinShow::countUpValue(c.coins, d + 5), c.coins);
-        EXPECT_GT(WinShow::countUpValue(c.coins, d / 2), c.coins / 2);  // eased out: past half at half time
+        EXPECT_EQ(CountUp::valueAt(c.coins, 0), 0);
+        EXPECT_EQ(CountUp::valueAt(c.coins, d), c.coins);
+        EXPECT_EQ(CountUp::valueAt(c.coins, d + 5), c.coins);
+        EXPECT_GT(CountUp::valueAt(c.coins, d / 2), c.coins / 2);  // eased out: past half at half time
         int last = 0;
         for (float t = 0; t <= d; t += d / 50) {
-            const int v = WinShow::countUpValue(c.coins, t);
+            const int v = CountUp::valueAt(c.coins, t);
             EXPECT_GE(v, last);
             EXPECT_LE(v, c.coins);
             last = v;
         }
     }
-    EXPECT_EQ(WinShow::countUpSeconds(0), 0.0f);
-    EXPECT_EQ(WinShow::countUpValue(0, 1), 0);
+    EXPECT_EQ(CountUp::seconds(0), 0.0f);
+    EXPECT_EQ(CountUp::valueAt(0, 1), 0);
 }
 
 TEST_F(WinShowTest, AWinCountsUpOverTheLabelWhichKeepsTheCreditedSum) {
@@ -68,10 +123,93 @@ TEST_F(WinShowTest, AWinCountsUpOverTheLabelWhichKeepsTheCreditedSum) {
     EXPECT_EQ(game->winLabel->string(), std::to_string(game->lastWin));  // credited at once
     EXPECT_TRUE(s->countingUp());
     EXPECT_EQ(game->winLabel->opacity(), 0);  // the count-up is drawn in its place
-    step.seconds(WinShow::countUpSeconds(game->lastWin) + 0.1);
+    EXPECT_EQ(count(effects, "sfx/count_up.wav"), 1);
+    EXPECT_EQ(audio.loopsPlaying.size(), 1u) << "it ticks while it counts";
+    step.seconds(CountUp::seconds(game->lastWin) + 0.1);
     EXPECT_FALSE(s->countingUp());
+    EXPECT_TRUE(audio.loopsPlaying.empty()) << "the ticking stops with the count";
     EXPECT_EQ(game->winLabel->opacity(), 255);
     EXPECT_EQ(game->winLabel->string(), std::to_string(game->lastWin));
+}
+
+// Each award popup counts its coins up from 0 once its zoom-in is over, drawn over its amount
+// label, which keeps the sum; the count ticks, ends by itself and leaves the popup waiting.
+TEST_F(WinShowTest, AnAwardPopupsCoinsCountUpOverItsLabelAndTickUntilTheSum) {
+    struct Case {
+        int type, coins;
+    };
+    openGame([](gameData* d) { d->score = 5000; });
+    WinShow* s = show();
+    ASSERT_NE(s, nullptr);
+    for (const Case& c : {Case{1, 10000}, Case{2, 1500}, Case{4, 20000}}) {
+        SCOPED_TRACE(c.type);
+        effects.clear();
+        ExitLayer* popup = openAward(c.type, c.coins);
+        step.seconds(0.9);
+        EXPECT_FALSE(s->awardCount().running()) << "nothing counts during the zoom-in";
+        EXPECT_TRUE(audio.loopsPlaying.empty());
+        step.seconds(0.15);
+        ASSERT_NE(popup->amountLabel, nullptr);
+        const std::string sum = std::to_string(c.coins);
+        ASSERT_TRUE(s->awardCount().running());
+        EXPECT_EQ(s->awardCount().label(), popup->amountLabel);
+        EXPECT_EQ(popup->amountLabel->opacity(), 0);
+        EXPECT_EQ(count(effects, "sfx/count_up.wav"), 1);
+        EXPECT_EQ(audio.loopsPlaying.size(), 1u);
+        std::vector<int> drawn;
+        for (int frame = 0; frame < 180 && s->awardCount().running(); ++frame) {
+            EXPECT_EQ(popup->amountLabel->string(), sum);
+            const std::string number = numberDrawn();
+            ASSERT_FALSE(number.empty());
+            ASSERT_EQ(number.find('?'), std::string::npos) << number;
+            drawn.push_back(std::stoi(number));
+            step.frames(1);
+        }
+        EXPECT_FALSE(s->awardCount().running()) << "the count ends by itself";
+        ASSERT_GT(drawn.size(), 30u);
+        EXPECT_LT(drawn.front(), c.coins / 4);
+        EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+        EXPECT_GE(drawn.back(), c.coins * 99 / 100);
+        EXPECT_LE(drawn.back(), c.coins);
+        EXPECT_LE(drawn.size(), size_t(CountUp::seconds(c.coins) * 60) + 2);
+        // Done: the label itself shows the sum, nothing is drawn over it, the ticking stopped,
+        // and the popup still waits for Collect.
+        EXPECT_EQ(numberDrawn(), "");
+        EXPECT_EQ(popup->amountLabel->opacity(), 255);
+        EXPECT_EQ(popup->amountLabel->string(), sum);
+        EXPECT_TRUE(audio.loopsPlaying.empty());
+        EXPECT_EQ(popup->parent(), game);
+        step.seconds(1.0);
+        EXPECT_FALSE(s->awardCount().running()) << "a popup counts once";
+        EXPECT_EQ(count(effects, "sfx/count_up.wav"), 1);
+        popup->removeFromParent();
+        game->popupOpen = false;
+        step.frames(1);
+    }
+}
+
+// A tap on Collect while the coins count is taken: the popup pays and closes, and the count and
+// its ticking end with it.
+TEST_F(WinShowTest, CollectDuringTheCountUpPaysAndStopsTheTicking) {
+    openGame([](gameData* d) { d->score = 700; });
+    WinShow* s = show();
+    ASSERT_NE(s, nullptr);
+    eng::RefPtr<ExitLayer> popup(openAward(2, 1500));
+    step.seconds(1.1);
+    ASSERT_TRUE(s->awardCount().running());
+    ASSERT_EQ(audio.loopsPlaying.size(), 1u);
+    // Collect, where the player taps it (design point (566, 615), top-left origin).
+    eng::EventDispatcher& input = eng::Director::shared().eventDispatcher();
+    input.touchBegan(0, eng::Vec2(566, 800 - 615));
+    input.touchEnded(0, eng::Vec2(566, 800 - 615));
+    EXPECT_EQ(state()->score, 2200);
+    EXPECT_EQ(popup->parent(), nullptr);
+    EXPECT_FALSE(game->popupOpen);
+    step.frames(1);
+    EXPECT_FALSE(s->awardCount().running());
+    EXPECT_FALSE(s->ticking());
+    EXPECT_TRUE(audio.loopsPlaying.empty());
+    EXPECT_EQ(popup->amountLabel->string(), "1500");
 }
 
 // A Big Win popup is celebrated over the screen, and its Collect button still takes the tap

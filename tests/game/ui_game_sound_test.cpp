@@ -1,8 +1,9 @@
 // Sound effects by name: every name of the table with its file under "sfx/" (two of them
-// crossed over), names that play nothing, and the switches that silence effects.
+// crossed over), names that play nothing, loops, and the switches that silence effects.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ TEST_F(Effects, EveryNamePlaysItsFile) {
         {"bigwin", "sfx/coinso2.wav"},      {"button", "sfx/click_btn.mp3"},
         {"notify", "sfx/notify.mp3"},       {"sound1", "sfx/sound1.mp3"},
         {"sound3", "sfx/sound2.mp3"},       {"sound2", "sfx/sound3.mp3"},  // crossed over
+        {"countup", "sfx/count_up.wav"},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.name);
@@ -49,7 +51,8 @@ TEST_F(Effects, EveryNamePlaysItsFile) {
         EXPECT_EQ(played, std::vector<std::string>{c.file});
         EXPECT_EQ(backend.lastEffect, c.file);
     }
-    EXPECT_EQ(backend.effectsPlayed, 10u);
+    EXPECT_EQ(backend.effectsPlayed, 11u);
+    EXPECT_TRUE(backend.loopsPlaying.empty()) << "each plays once";
 }
 
 TEST_F(Effects, UnknownNamesPlayNothing) {
@@ -77,6 +80,24 @@ TEST_F(Effects, SoundAndEffectSwitchesBothGate) {
         gameSound::playEffect("notify");
         EXPECT_EQ(played.size(), c.heard ? 1u : 0u);
     }
+}
+
+// A loop plays until stopped by its id, under the same switches as every effect.
+TEST_F(Effects, ALoopRunsUntilStoppedAndTheSwitchesGateIt) {
+    const unsigned id = gameSound::startLoop("countup");
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(played, std::vector<std::string>{"sfx/count_up.wav"});
+    EXPECT_EQ(backend.loopsPlaying, std::set<unsigned>{id});
+    gameSound::stopLoop(id);
+    EXPECT_TRUE(backend.loopsPlaying.empty());
+    EXPECT_EQ(gameSound::startLoop("nothing"), 0u);
+    for (bool* off : {&gameSound::bSound, &gameSound::bEffect}) {
+        gameSound::bSound = gameSound::bEffect = true;
+        *off = false;
+        EXPECT_EQ(gameSound::startLoop("countup"), 0u);
+    }
+    EXPECT_EQ(played.size(), 1u);
+    EXPECT_TRUE(backend.loopsPlaying.empty());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The SDL_mixer backend under SDL's dummy audio driver: the game's effect and music files
-// decode and play, pause and resume work, shut-down closes the device and the next request
-// opens it again.
+// decode and play, a looped effect stops by its id, pause and resume work, shut-down closes the
+// device and the next request opens it again.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+
+#include <chrono>
+#include <thread>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/sdl/SdlAudio.h"
@@ -61,6 +64,24 @@ TEST_F(SdlAudio, ShutDownClosesTheDeviceAndTheNextRequestOpensIt) {
     EXPECT_EQ(mixer.effectsLoaded(), 0u);
     EXPECT_NE(audio.playEffect("sfx/click_btn.wav"), 0u);
     EXPECT_TRUE(mixer.isOpen());
+}
+
+// A looped effect plays until stopped by its id. An id whose effect has ended stops nothing,
+// even when its channel has been given to another effect since.
+TEST_F(SdlAudio, ALoopedEffectPlaysUntilStoppedAndAnEndedIdStopsNothing) {
+    eng::AudioEngine& audio = eng::AudioEngine::shared();
+    const unsigned click = audio.playEffect("sfx/click_btn.wav");
+    ASSERT_NE(click, 0u);
+    for (int i = 0; i < 300 && mixer.isPlaying(click); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(mixer.isPlaying(click)) << "a 0.06 s click ends by itself";
+    const unsigned loop = audio.playEffect("sfx/reel_stop.wav", true);
+    ASSERT_NE(loop, 0u);
+    EXPECT_NE(loop, click);
+    audio.stopEffect(click);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // longer than the clip: only its loop keeps it playing
+    EXPECT_TRUE(mixer.isPlaying(loop));
+    audio.stopEffect(loop);
+    EXPECT_FALSE(mixer.isPlaying(loop));
 }
 
 }  // namespace

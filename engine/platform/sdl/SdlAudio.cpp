@@ -13,8 +13,6 @@
 namespace eng::sdl {
 namespace {
 
-constexpr int kChannels = 16;  // spin, reel stops, coins and clicks may overlap
-
 int mixerVolume(float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 std::string fullPath(const std::string& path) {
@@ -39,6 +37,7 @@ bool MixerAudioBackend::ensureOpen() {
     }
     Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(kChannels);
+    channelEffect_.fill(0);
     Mix_VolumeMusic(mixerVolume(musicVolume_));
     Mix_Volume(-1, mixerVolume(effectsVolume_));
     open_ = true;
@@ -89,12 +88,30 @@ unsigned MixerAudioBackend::playEffect(const std::string& path, bool loop, float
     Mix_Chunk* c = chunk(path);
     if (!c) return 0;
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (channel < 0) return 0;  // every channel busy: this effect is skipped
+    if (channel < 0 || channel >= kChannels) return 0;  // every channel busy: this effect is skipped
     Mix_Volume(channel, mixerVolume(effectsVolume_ * gain));
     float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, Uint8(std::lround(254 * (p <= 0 ? 1.0f : 1.0f - p))),
                    Uint8(std::lround(254 * (p >= 0 ? 1.0f : 1.0f + p))));
-    return unsigned(channel) + 1;
+    if (++lastEffectId_ == 0) ++lastEffectId_;  // 0 means "nothing plays"
+    channelEffect_[size_t(channel)] = lastEffectId_;
+    return lastEffectId_;
+}
+
+void MixerAudioBackend::stopEffect(unsigned id) {
+    if (!open_ || id == 0) return;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (channelEffect_[size_t(channel)] != id) continue;
+        channelEffect_[size_t(channel)] = 0;
+        Mix_HaltChannel(channel);
+    }
+}
+
+bool MixerAudioBackend::isPlaying(unsigned effectId) const {
+    if (!open_ || effectId == 0) return false;
+    for (int channel = 0; channel < kChannels; ++channel)
+        if (channelEffect_[size_t(channel)] == effectId) return Mix_Playing(channel) != 0;
+    return false;
 }
 
 void MixerAudioBackend::pauseAllEffects() {

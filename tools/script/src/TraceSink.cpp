@@ -40,7 +40,8 @@ std::string payloadText(eng::Ref* payload) {
     return "?";
 }
 
-// effects-resume and effects-stop have no trace line; the game never asks for them.
+// effects-resume and effects-stop have no trace line (the game never asks for them), nor has
+// effect-stop: a looped effect's end is not part of the trace.
 void traceAudio(const eng::AudioEvent& e) {
     TraceSink& t = TraceSink::shared();
     if (e.kind == "effect" || e.kind == "music") {
