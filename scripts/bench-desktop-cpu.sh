@@ -9,6 +9,7 @@
 # Environment: QUENVAR_BUILD_DIR (default build); SDL_RENDER_DRIVER to try another renderer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib/xvfb.sh"
 cd "$QUENVAR_ROOT"
 seconds="${1:-10}"
 build="$(cd "${QUENVAR_BUILD_DIR:-build}" && pwd)"
@@ -18,26 +19,18 @@ command -v Xvfb >/dev/null || { echo "Xvfb is not installed (scripts/install-dep
 clicks="$QUENVAR_ROOT/tests/sdl/xtest_clicks.py"
 
 work="$(mktemp -d /tmp/quenvar-cpu-XXXXXX)"
-xvfb_pid="" game_pid=""
+game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_stop
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 150 200); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -screen 0 1422x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X${display#:}" ] || { echo "Xvfb did not start"; exit 1; }
+xvfb_start 150 200 "$work/xvfb.log" || exit 1
 
-export DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="" XDG_CONFIG_HOME=""
+export HOME="$work/home" XDG_DATA_HOME="" XDG_CONFIG_HOME=""
 export SDL_AUDIODRIVER=dummy QUENVAR_SERVER=http://127.0.0.1:9
 mkdir -p "$HOME"
 java -Dquenvar.lib="$lib" -jar "$jar" --assets "$assets" --data "$work/data" \

@@ -9,31 +9,23 @@
 set -euo pipefail
 jar="$1" lib="$2" assets="$3"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../../scripts/lib/xvfb.sh"
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
 [ -e /usr/lib/x86_64-linux-gnu/libXtst.so.6 ] || ldconfig -p | grep -q libXtst.so.6 || { echo "no libXtst"; exit 77; }
 
 work="$(mktemp -d /tmp/quenvar-xvfb-XXXXXX)"
-xvfb_pid=""
 game_pid=""
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  xvfb_stop
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -screen 0 1422x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X${display#:}" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+xvfb_start 90 140 "$work/xvfb.log" || exit 1
 
-export DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="" XDG_CONFIG_HOME=""
+export HOME="$work/home" XDG_DATA_HOME="" XDG_CONFIG_HOME=""
 export SDL_AUDIODRIVER=dummy QUENVAR_SERVER=http://127.0.0.1:9
 mkdir -p "$HOME"
 data="$work/data"

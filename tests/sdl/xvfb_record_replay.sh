@@ -10,30 +10,24 @@
 set -euo pipefail
 jar="$1" lib="$2" assets="$3" server="$4" runner="$5"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/../../scripts/lib/xvfb.sh"
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
 ldconfig -p | grep -q libXtst.so.6 || { echo "no libXtst"; exit 77; }
 
 work="$(mktemp -d /tmp/quenvar-record-XXXXXX)"
 pids=()
 cleanup() {
+  xvfb_stop
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   [ "${KEEP_WORK:-0}" = 1 ] && echo "work folder kept: $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -screen 0 1422x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X${display#:}" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+xvfb_start 150 199 "$work/xvfb.log" || exit 1
 
 # SDL's own software renderer: a busy machine's software OpenGL would make the session slow.
-export DISPLAY="$display" HOME="$work/home" XDG_DATA_HOME="" XDG_CONFIG_HOME="" SDL_AUDIODRIVER=dummy
+export HOME="$work/home" XDG_DATA_HOME="" XDG_CONFIG_HOME="" SDL_AUDIODRIVER=dummy
 export SDL_RENDER_DRIVER=software
 mkdir -p "$HOME"
 QUENVAR_KEY_MODULUS="$(head -c 64 /dev/urandom | base64 -w0)"
