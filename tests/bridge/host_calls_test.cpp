@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "HostCallDefaults.h"
 #include "TestJvm.h"
 #include "host/javaInvoke.h"
 #include "state/gameData.h"
@@ -86,34 +87,11 @@ TEST_F(HostCalls, ResultsComeBackAsTheHostGaveThem) {
 // A host method that throws: the call gives its default, the log names the method, and no
 // exception is left pending (checked JNI would report the next call; TearDown fails on that).
 TEST_F(HostCalls, AHostThatThrowsLeavesNoPendingException) {
-    struct Case {
-        const char* hostMethod;
-        std::function<bool()> callGivesDefault;
-    };
     bridge::setAnswers("isAppOpenAd", {"1"});
     bridge::setAnswers("QueryConsent", {"3"});
-    const Case cases[] = {
-        {"isAppOpenAdEnabled", [] { return javaInvoke::isAppOpenAdEnabled() == 0; }},
-        {"isAppOpenAd", [] { return javaInvoke::isAppOpenAd() == 0; }},
-        {"showFSAds", [] { javaInvoke::showAd(2); return true; }},
-        {"showAds", [] { javaInvoke::showAds(1); return true; }},
-        {"QueryConsent", [] { return javaInvoke::QueryConsent().empty(); }},
-        {"ShowConsent", [] { javaInvoke::ShowConsent(); return true; }},
-        {"showPrivacy", [] { javaInvoke::showPrivacy(); return true; }},
-        {"SpeakOut", [] { javaInvoke::SpeakOut("hello"); return true; }},
-        {"getFileDir", [] { return javaInvoke::getFileDir().empty(); }},
-        {"getAlbumStorageDir", [] { return javaInvoke::getAlbumStorageDir().empty(); }},
-        {"showFileSharing", [] { javaInvoke::showFileSharing("t", "p", "f", 1); return true; }},
-        {"showAppRating", [] { javaInvoke::showAppRating("n", "p", 1); return true; }},
-        {"scheduledNotification1", [] { javaInvoke::scheduledNotification1(1, 2); return true; }},
-        {"Encrypt", [] { return javaInvoke::Encrypt("a", "m", "e").empty(); }},
-        {"Decrypt", [] { return javaInvoke::Decrypt("E:a", "m", "e").empty(); }},
-        {"ExecuteRequest", [] { javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", "{}"); return true; }},
-        {"showCrossAd", [] { javaInvoke::showCrossAd(2, 1); return true; }},
-    };
     javaInvoke::SpeakOut("warm-up");  // loads the state, so its load line is out of the way
     takeHostCalls();
-    for (const Case& c : cases) {
+    for (const bridge::HostCallDefault& c : bridge::everyHostCallWithItsDefault()) {
         SCOPED_TRACE(c.hostMethod);
         bridge::setThrowing(c.hostMethod, true);
         capture.alog.clear();

@@ -3,8 +3,7 @@
 // usable (the lookup's NoSuchMethodError is cleared).
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "HostCallDefaults.h"
 #include "TestJvm.h"
 #include "host/javaInvoke.h"
 
@@ -13,37 +12,16 @@ namespace {
 class MissingHostMethods : public bridge::BridgeTest {};
 
 TEST_F(MissingHostMethods, EachCallNamesTheHostMethodAndGivesItsDefault) {
-    struct Case {
-        const char* hostMethod;
-        std::function<bool()> callGivesDefault;
-    };
-    const Case cases[] = {
-        {"isAppOpenAdEnabled", [] { return javaInvoke::isAppOpenAdEnabled() == 0; }},
-        {"isAppOpenAd", [] { return javaInvoke::isAppOpenAd() == 0; }},
-        {"showFSAds", [] { javaInvoke::showAd(2); return true; }},
-        {"showAds", [] { javaInvoke::showAds(1); return true; }},
-        {"QueryConsent", [] { return javaInvoke::QueryConsent().empty(); }},
-        {"ShowConsent", [] { javaInvoke::ShowConsent(); return true; }},
-        {"showPrivacy", [] { javaInvoke::showPrivacy(); return true; }},
-        {"SpeakOut", [] { javaInvoke::SpeakOut("hello"); return true; }},
-        {"getFileDir", [] { return javaInvoke::getFileDir().empty(); }},
-        {"getAlbumStorageDir", [] { return javaInvoke::getAlbumStorageDir().empty(); }},
-        {"showFileSharing", [] { javaInvoke::showFileSharing("t", "p", "f", 1); return true; }},
-        {"showAppRating", [] { javaInvoke::showAppRating("n", "p", 1); return true; }},
-        {"scheduledNotification1", [] { javaInvoke::scheduledNotification1(1, 2); return true; }},
-        {"Encrypt", [] { return javaInvoke::Encrypt("a", "m", "e").empty(); }},
-        {"Decrypt", [] { return javaInvoke::Decrypt("E:a", "m", "e").empty(); }},
-        {"ExecuteRequest", [] { javaInvoke::executeHTTPRequest("myrank", "/Score.svc/Rest/myrank", "{}"); return true; }},
-        {"showCrossAd", [] { javaInvoke::showCrossAd(3, 1); return true; }},
-        {"showCrossAd", [] {
-             HostMethodInfo info;
-             bool found = javaInvoke::getStaticMethodInfo(info, "showCrossAd", "(II)V");
-             return !found && info.env == nullptr && info.classID == nullptr && info.methodID == nullptr;
-         }},
-    };
+    std::vector<bridge::HostCallDefault> cases = bridge::everyHostCallWithItsDefault();
+    // A lookup of its own finds nothing and leaves every field empty.
+    cases.push_back({"showCrossAd", [] {
+                         HostMethodInfo info;
+                         bool found = javaInvoke::getStaticMethodInfo(info, "showCrossAd", "(II)V");
+                         return !found && info.env == nullptr && info.classID == nullptr && info.methodID == nullptr;
+                     }});
     javaInvoke::SpeakOut("warm-up");  // loads the state, so its load line is out of the way
     capture.clear();
-    for (const Case& c : cases) {
+    for (const bridge::HostCallDefault& c : cases) {
         SCOPED_TRACE(c.hostMethod);
         capture.alog.clear();
         EXPECT_TRUE(c.callGivesDefault());

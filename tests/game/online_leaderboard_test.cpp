@@ -30,6 +30,16 @@ protected:
         return found;
     }
     bool submitNodesVisible() const { return board->nameBox->isVisible() && board->postButton->isVisible(); }
+    // Opens the board as the game does, pushed over a scene already running; gives that scene.
+    eng::Scene* pushOverAScene() {
+        eng::Scene* below = eng::Scene::create();
+        eng::Director::shared().runWithScene(below);
+        step.frames(1);
+        eng::Director::shared().pushScene(LeaderboardScene::scene());
+        step.frames(1);
+        board = dynamic_cast<LeaderboardScene*>(eng::Director::shared().runningScene()->children().front());
+        return below;
+    }
 };
 
 TEST_F(LeaderboardScreens, OpensOnSubmitAndEachListAsksOnce) {
@@ -220,14 +230,9 @@ TEST_F(LeaderboardScreens, EditBoxesKeepTheirLimitsAndShowTheProfile) {
 
 // The Back key first closes the account dialog on top, then leaves the board like Close.
 TEST_F(LeaderboardScreens, BackKeyClosesTheDialogThenLeaves) {
-    eng::Scene* below = eng::Scene::create();
-    eng::Director::shared().runWithScene(below);
-    step.frames(1);
-    eng::Director::shared().pushScene(LeaderboardScene::scene());
-    step.frames(1);
-    eng::Scene* running = eng::Director::shared().runningScene();
-    board = dynamic_cast<LeaderboardScene*>(running->children().front());
+    eng::Scene* below = pushOverAScene();
     ASSERT_NE(board, nullptr);
+    eng::Scene* running = eng::Director::shared().runningScene();
     ASSERT_TRUE(press(board, "Backup Score"));  // logged out: the login form opens
     step.frames(1);
     ASSERT_NE(dialogOnTop(), nullptr);
@@ -242,13 +247,7 @@ TEST_F(LeaderboardScreens, BackKeyClosesTheDialogThenLeaves) {
 }
 
 TEST_F(LeaderboardScreens, CloseLeaves) {
-    eng::Scene* below = eng::Scene::create();
-    eng::Director::shared().runWithScene(below);
-    step.frames(1);
-    eng::Director::shared().pushScene(LeaderboardScene::scene());
-    step.frames(1);
-    eng::Scene* running = eng::Director::shared().runningScene();
-    board = dynamic_cast<LeaderboardScene*>(running->children().front());
+    eng::Scene* below = pushOverAScene();
     ASSERT_NE(board, nullptr);
 
     const size_t listeners = eng::NotificationCenter::shared().observerCount("userloggedin");
