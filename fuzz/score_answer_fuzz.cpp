@@ -6,25 +6,14 @@
 
 #include "FuzzGame.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Scene.h"
 #include "online/LeaderboardScene.h"
 #include "state/gameData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quenvar::fuzz;
     setUpGameOnce();
-    gameData* d = gameData::getData();
-    d->devid = "0123456789abcdef0123456789abcdef";
-    d->pid.clear();
-    d->score = 500;
-
-    LeaderboardScene::UIType = 0;
-    eng::Scene* scene = LeaderboardScene::scene();
-    eng::Director::shared().runWithScene(scene);
-    eng::Director::shared().stepFrame(1.0f / 60.0f);
-    for (eng::Node* child : scene->children()) {
-        if (auto* board = dynamic_cast<LeaderboardScene*>(child)) board->todayCallback(nullptr);
-    }
+    gameData::getData()->score = 500;
+    if (LeaderboardScene* board = openLeaderboardAsGuest()) board->todayCallback(nullptr);
     LeaderboardScene::UIType = 3;
     LeaderboardScene* quiet = LeaderboardScene::create();
     LeaderboardScene::UIType = 0;

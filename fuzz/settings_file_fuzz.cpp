@@ -8,21 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/base/Log.h"
+#include "support/SilentLog.h"
 #include "engine/storage/SettingsStore.h"
 
-namespace {
-
-class SilentLog : public eng::LogSink {
-public:
-    void debugLine(const std::string&) override {}
-    void priorityLine(int, const std::string&, const std::string&) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static SilentLog log;
+    static quenvar::fuzz::SilentLog log;
     static std::string folder;
     if (folder.empty()) {
         eng::setLogSink(&log);

@@ -10,21 +10,14 @@
 #include "engine/runtime/FileResolver.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/storage/SettingsStore.h"
+#include "SilentLog.h"
+#include "engine/scene/Scene.h"
 #include "host/AnswerEnvelope.h"
+#include "online/LeaderboardScene.h"
 #include "online/OnlineRequest.h"
 #include "state/gameData.h"
 
 namespace quenvar::fuzz {
-
-namespace {
-
-class SilentLog : public eng::LogSink {
-public:
-    void debugLine(const std::string&) override {}
-    void priorityLine(int, const std::string&, const std::string&) override {}
-};
-
-}  // namespace
 
 void setUpGameOnce() {
     static bool done = false;
@@ -40,6 +33,19 @@ void setUpGameOnce() {
 #endif
     OnlineRequest::setListener([](const std::string&, const std::string&, const std::string&) {});
     gameData::getData();
+}
+
+LeaderboardScene* openLeaderboardAsGuest() {
+    gameData* d = gameData::getData();
+    d->devid = "0123456789abcdef0123456789abcdef";
+    d->pid.clear();
+    LeaderboardScene::UIType = 0;
+    eng::Scene* scene = LeaderboardScene::scene();
+    eng::Director::shared().runWithScene(scene);
+    eng::Director::shared().stepFrame(1.0f / 60.0f);
+    for (eng::Node* child : scene->children())
+        if (auto* board = dynamic_cast<LeaderboardScene*>(child)) return board;
+    return nullptr;
 }
 
 void postAnswer(const std::string& command, const std::string& data) { postPayload(makeAnswerEnvelope(data, command)); }

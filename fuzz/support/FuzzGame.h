@@ -8,9 +8,14 @@
 #include <cstdint>
 #include <string>
 
+class LeaderboardScene;
+
 namespace quenvar::fuzz {
 
 void setUpGameOnce();
+// A player with a device key and no account opens the leaderboard screen (on Submit) as the
+// game opens it, and one frame runs; gives the screen's layer (null if it was not built).
+LeaderboardScene* openLeaderboardAsGuest();
 // The fuzzer's bytes as text.
 inline std::string text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
 // Posts "httpresponse" with the envelope of (command, data), as the answer callback does.

@@ -6,13 +6,8 @@
 #   cmake -DRUNNER=<quenvar-script> -DEXPECTED=<deep_answers.expected> -DWORK=<folder> -P deep_answers.cmake
 cmake_minimum_required(VERSION 3.25)
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/data ${WORK}/config ${WORK}/share)
-set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
-set(ENV{XDG_DATA_HOME} ${WORK}/share)
-unset(ENV{QUENVAR_KEY_MODULUS})
-unset(ENV{QUENVAR_KEY_EXPONENT})
-unset(ENV{QUENVAR_SERVER})
+include(${CMAKE_CURRENT_LIST_DIR}/scenario_sandbox.cmake)
+quenvar_scenario_sandbox(${WORK} data)
 
 string(REPEAT "[" 100000 arrays)
 string(REPEAT "{\"a\":" 14000 objects)

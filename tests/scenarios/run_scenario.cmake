@@ -13,16 +13,8 @@ foreach(var RUNNER SCRIPTS WORK)
   endif()
 endforeach()
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/data ${WORK}/config ${WORK}/share)
-
-# A scenario sees none of the player's own configuration: no key pair from the user's config
-# folder or the environment, no data folder of a real install.
-set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
-set(ENV{XDG_DATA_HOME} ${WORK}/share)
-unset(ENV{QUENVAR_KEY_MODULUS})
-unset(ENV{QUENVAR_KEY_EXPONENT})
-unset(ENV{QUENVAR_SERVER})
+include(${CMAKE_CURRENT_LIST_DIR}/scenario_sandbox.cmake)
+quenvar_scenario_sandbox(${WORK} data)
 
 set(failed FALSE)
 
