@@ -24,6 +24,16 @@ protected:
         eng::NotificationCenter::shared().removeAllObservers(this);
         SlotScreenTest::TearDown();
     }
+    // Auto spin was stopped by a balance too short for the bet: after `games` spins, with the
+    // 19 coins left, its counter gone and the player told once.
+    void expectAutoSpinStoppedShort(int games) {
+        EXPECT_EQ(state()->games, games);
+        EXPECT_EQ(state()->score, 19);
+        EXPECT_EQ(game->autoSpinsLeft, 0);
+        EXPECT_FALSE(game->autoSpinLabel->isVisible());
+        EXPECT_EQ(count(effects, "sfx/notify.mp3"), 1);
+        EXPECT_TRUE(showsText("Not enough coins"));
+    }
 };
 
 TEST_F(SlotSpinCycle, ReelsStopOneEntryBeforeTheirTargetAndAnnounceItOnce) {
@@ -144,12 +154,7 @@ TEST_F(SlotSpinCycle, AutoSpinEndsWhenTheBalanceRunsShort) {
     openGame([](gameData* d) { d->score = 19; });
     game->autoSpin(5);
     step.seconds(2.1);
-    EXPECT_EQ(state()->games, 0);
-    EXPECT_EQ(state()->score, 19);
-    EXPECT_EQ(game->autoSpinsLeft, 0);
-    EXPECT_FALSE(game->autoSpinLabel->isVisible());
-    EXPECT_EQ(count(effects, "sfx/notify.mp3"), 1);
-    EXPECT_TRUE(showsText("Not enough coins"));
+    expectAutoSpinStoppedShort(0);
     step.seconds(5);
     EXPECT_EQ(state()->games, 0);
 }
@@ -162,12 +167,7 @@ TEST_F(SlotSpinCycle, AutoSpinEndsWhenItsLastSpinIsRefused) {
     ASSERT_EQ(game->autoSpinsLeft, 1);
     state()->score = 19;
     step.seconds(3.1);
-    EXPECT_EQ(state()->games, 4);
-    EXPECT_EQ(state()->score, 19);
-    EXPECT_EQ(game->autoSpinsLeft, 0);
-    EXPECT_FALSE(game->autoSpinLabel->isVisible());
-    EXPECT_EQ(count(effects, "sfx/notify.mp3"), 1);
-    EXPECT_TRUE(showsText("Not enough coins"));
+    expectAutoSpinStoppedShort(4);
     step.seconds(5);
     EXPECT_EQ(count(effects, "sfx/notify.mp3"), 1);
 }
