@@ -139,8 +139,7 @@ done
 midnight=""
 if [ "$midnight_players" -gt 0 ]; then
   echo "== midnight roll-over with $midnight_players players"
-  # Not pinned: it measures how long a read waits for the boards' lock, not for a CPU.
-  midnight="$("$build/quenvar-server-midnight" "$midnight_players" 4 | grep '^RESULT')"
+  midnight="$("${pin[@]}" "$build/quenvar-server-midnight" "$midnight_players" 4 | grep '^RESULT')"
 fi
 
 echo

@@ -1,10 +1,11 @@
 // In-memory boards.
 #include "Leaderboard.h"
 
-#include <cstring>
 #include <thread>
 
 namespace quenvar {
+
+using Id = RankTree::Id;
 
 int64_t Leaderboard::periodStart(BoardPeriod period, int64_t nowMs) {
     if (period == BoardPeriod::All) return 0;
@@ -16,46 +17,46 @@ int64_t Leaderboard::periodStart(BoardPeriod period, int64_t nowMs) {
     return (day - weekday) * kDayMs;
 }
 
-void Leaderboard::insert(Board& board, const Entry& e) {
-    if (e.postedMs < board.periodStart) return;
-    board.tree.insert(&e);
+Leaderboard::Row Leaderboard::rowOf(const EntryTable::Entry& e) {
+    return Row{std::string(EntryTable::name(e)), std::string(EntryTable::city(e)), std::string(EntryTable::cont(e)),
+               e.score};
 }
 
-void Leaderboard::erase(Board& board, const Entry& e) { board.tree.erase(&e); }
-
-Leaderboard::Row Leaderboard::rowOf(const Entry& e) {
-    const char* t = e.text.get();
-    return Row{std::string(t, e.nameLength), std::string(t + e.nameLength, e.cityLength),
-               std::string(t + e.nameLength + e.cityLength, e.contLength), e.score};
+size_t Leaderboard::countAbove(const Game& game, const RankTree& tree, double score, bool orAbove) {
+    const EntryTable& entries = game.entries;
+    if (orAbove) return tree.countAhead([&](Id m) { return entries[m].score >= score; });
+    return tree.countAhead([&](Id m) { return entries[m].score > score; });
 }
 
-Leaderboard::Entry Leaderboard::probe(double score, bool first) {
-    Entry p;
-    p.score = score;
-    p.postedMs = p.seq = first ? INT64_MIN : INT64_MAX;
-    return p;
-}
-
-size_t Leaderboard::placeOf(const Tree& tree, const Entry& e, bool lowFirst) {
-    const size_t high = tree.order_of_key(&e);
+size_t Leaderboard::placeOf(const Game& game, const RankTree& tree, Id id, bool lowFirst) {
+    const EntryTable::Entry& self = game.entries[id];
+    const size_t high = tree.countAhead([&](Id m) { return HighFirst::before(game.entries[m], self); });
     if (!lowFirst) return high;
     // Low first: every entry of a lower score, then those of its own score ahead of it.
-    const Entry first = probe(e.score, true), last = probe(e.score, false);
-    const size_t better = tree.order_of_key(&first), atLeast = tree.order_of_key(&last);
+    const size_t better = countAbove(game, tree, self.score, false);
+    const size_t atLeast = countAbove(game, tree, self.score, true);
     return (tree.size() - atLeast) + (high - better);
 }
 
-void Leaderboard::insert(Game& game, const Entry& e) {
-    for (auto& board : game.boards) insert(board, e);
-    for (auto& board : game.next) insert(board, e);
+void Leaderboard::insert(Game& game, Board& board, Id id) {
+    if (game.entries[id].postedMs < board.periodStart) return;
+    board.tree.insert(id, HighFirst{game.entries});
 }
 
-void Leaderboard::erase(Game& game, const Entry& e) {
-    for (auto& board : game.boards) erase(board, e);
-    for (auto& board : game.next) erase(board, e);
+void Leaderboard::insert(Game& game, Id id) {
+    for (auto& board : game.boards) insert(game, board, id);
+    for (auto& board : game.next) insert(game, board, id);
 }
 
-void Leaderboard::roll(Game& game, int p, int64_t nowMs, std::vector<std::unique_ptr<Board>>& retired) {
+void Leaderboard::erase(Game& game, Id id) {
+    const HighFirst before{game.entries};
+    for (auto& board : game.boards)
+        if (game.entries[id].postedMs >= board.periodStart) board.tree.erase(id, before);
+    for (auto& board : game.next)
+        if (game.entries[id].postedMs >= board.periodStart) board.tree.erase(id, before);
+}
+
+void Leaderboard::roll(Game& game, int p, int64_t nowMs, std::vector<std::unique_ptr<RankTree>>& retired) {
     Board& board = game.boards[p];
     Board& next = game.next[p];
     const int64_t start = periodStart(BoardPeriod(p), nowMs);
@@ -66,16 +67,18 @@ void Leaderboard::roll(Game& game, int p, int64_t nowMs, std::vector<std::unique
     // it began when the clock moved on by more than one period.
     board.tree.swap(next.tree);
     // The ended period's tree (every entry of a busy day) is freed later, unlocked.
-    retired.push_back(std::make_unique<Board>());
-    retired.back()->tree.swap(next.tree);
-    std::vector<const Entry*> older;
-    if (start > next.periodStart)
-        for (const Entry* e : board.tree)
-            if (e->postedMs < start) older.push_back(e);
-    for (const Entry* e : older) erase(board, *e);
+    retired.push_back(std::make_unique<RankTree>());
+    retired.back()->swap(next.tree);
+    std::vector<Id> held;
+    board.tree.forEach([&](Id id) { held.push_back(id); });
+    if (start > next.periodStart) {
+        const HighFirst before{game.entries};
+        for (Id id : held)
+            if (game.entries[id].postedMs < start) board.tree.erase(id, before);
+    }
     board.periodStart = start;
     next.periodStart = start + periodLength(BoardPeriod(p));
-    for (const Entry* e : board.tree) insert(next, *e);
+    for (Id id : held) insert(game, next, id);
 }
 
 void Leaderboard::apply(const EntryRecord& record, int64_t nowMs) {
@@ -87,28 +90,23 @@ void Leaderboard::apply(const EntryRecord& record, int64_t nowMs) {
         for (int p = 0; p < 2; ++p)
             game.next[p].periodStart = game.boards[p].periodStart + periodLength(BoardPeriod(p));
     }
-    auto [it, inserted] = game.entries.try_emplace(record.device);
-    Entry& e = it->second;
-    if (!inserted) {
+    bool added = false;
+    const Id id = game.entries.findOrAdd(record.device, added);
+    if (id == EntryTable::kNone) return;  // not a key this server hands out
+    EntryTable::Entry& e = game.entries[id];
+    if (!added) {
         if (e.seq >= record.seq) return;
-        erase(game, e);
+        erase(game, id);
     }
     e.score = record.score;
     e.postedMs = record.postedMs;
     e.seq = record.seq;
-    auto clip = [](const std::string& s) { return std::min<size_t>(s.size(), UINT16_MAX); };
-    e.nameLength = uint16_t(clip(record.name));
-    e.cityLength = uint16_t(clip(record.city));
-    e.contLength = uint16_t(clip(record.cont));
-    e.text = std::make_unique<char[]>(size_t(e.nameLength) + e.cityLength + e.contLength);
-    std::memcpy(e.text.get(), record.name.data(), e.nameLength);
-    std::memcpy(e.text.get() + e.nameLength, record.city.data(), e.cityLength);
-    std::memcpy(e.text.get() + e.nameLength + e.cityLength, record.cont.data(), e.contLength);
-    insert(game, e);
+    game.entries.setText(id, record.name, record.city, record.cont);
+    insert(game, id);
 }
 
 Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t nowMs,
-                                            std::shared_lock<std::shared_mutex>& lock) {
+                                            std::shared_lock<WriterFirstMutex>& lock) {
     auto stale = [&](Game& g) {
         for (int p = 0; p < 2; ++p)
             if (g.boards[p].periodStart < periodStart(BoardPeriod(p), nowMs)) return true;
@@ -119,13 +117,13 @@ Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t now
     if (it == games_.end()) return nullptr;
     if (!stale(it->second)) return &it->second;
     lock.unlock();
-    std::vector<std::unique_ptr<Board>> retired;
+    std::vector<std::unique_ptr<RankTree>> retired;
     {
         std::unique_lock write(mutex_);
         Game& g = games_[name];
         for (int p = 0; p < 2; ++p) roll(g, p, nowMs, retired);
     }
-    // Freeing a million tree nodes takes long: not on this read's time.
+    // Freeing the ended boards takes a while: not on this read's time.
     if (!retired.empty()) std::thread([old = std::move(retired)]() mutable { old.clear(); }).detach();
     // The boards are whole whoever rolled them; this read uses them as it finds them.
     lock = std::shared_lock(mutex_);
@@ -134,34 +132,34 @@ Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t now
 
 Leaderboard::Rank Leaderboard::rank(const std::string& gameName, BoardPeriod period, const std::string& device,
                                     bool lowFirst, int64_t nowMs) {
-    std::shared_lock<std::shared_mutex> lock;
+    std::shared_lock<WriterFirstMutex> lock;
     Game* game = currentGame(gameName, nowMs, lock);
     if (!game) return {};
     const Board& board = game->boards[int(period)];
     Rank r{0, int64_t(board.tree.size())};
-    auto it = game->entries.find(device);
-    if (it == game->entries.end() || it->second.postedMs < board.periodStart) return r;
-    r.rank = 1 + int64_t(placeOf(board.tree, it->second, lowFirst));
+    const Id id = game->entries.find(device);
+    if (id == EntryTable::kNone || game->entries[id].postedMs < board.periodStart) return r;
+    r.rank = 1 + int64_t(placeOf(*game, board.tree, id, lowFirst));
     return r;
 }
 
 std::vector<Leaderboard::Row> Leaderboard::top(const std::string& gameName, BoardPeriod period, bool lowFirst,
                                                size_t count, int64_t nowMs) {
-    std::shared_lock<std::shared_mutex> lock;
+    std::shared_lock<WriterFirstMutex> lock;
     Game* game = currentGame(gameName, nowMs, lock);
     std::vector<Row> rows;
     if (!game) return rows;
-    const Tree& tree = game->boards[int(period)].tree;
+    const RankTree& tree = game->boards[int(period)].tree;
+    const size_t n = tree.size();
     if (!lowFirst) {
-        for (auto it = tree.begin(); it != tree.end() && rows.size() < count; ++it) rows.push_back(rowOf(**it));
+        for (size_t k = 0; k < n && rows.size() < count; ++k) rows.push_back(rowOf(game->entries[tree.at(k)]));
         return rows;
     }
     // Low first: the groups of one score from the lowest up, each in its own order.
-    auto end = tree.end();
-    while (end != tree.begin() && rows.size() < count) {
-        const Entry first = probe((*std::prev(end))->score, true);
-        const auto group = tree.lower_bound(&first);
-        for (auto it = group; it != end && rows.size() < count; ++it) rows.push_back(rowOf(**it));
+    size_t end = n;
+    while (end > 0 && rows.size() < count) {
+        const size_t group = countAbove(*game, tree, game->entries[tree.at(end - 1)].score, false);
+        for (size_t k = group; k < end && rows.size() < count; ++k) rows.push_back(rowOf(game->entries[tree.at(k)]));
         end = group;
     }
     return rows;
@@ -170,38 +168,38 @@ std::vector<Leaderboard::Row> Leaderboard::top(const std::string& gameName, Boar
 std::vector<Leaderboard::Row> Leaderboard::ahead(const std::string& gameName, BoardPeriod period,
                                                  const std::string& device, bool lowFirst, size_t count,
                                                  int64_t nowMs, Rank* rankOut) {
-    std::shared_lock<std::shared_mutex> lock;
+    std::shared_lock<WriterFirstMutex> lock;
     Game* game = currentGame(gameName, nowMs, lock);
     std::vector<Row> rows;
     if (rankOut) *rankOut = {};
     if (!game) return rows;
     const Board& board = game->boards[int(period)];
-    const Tree& tree = board.tree;
+    const RankTree& tree = board.tree;
     if (rankOut) rankOut->total = int64_t(tree.size());
-    auto found = game->entries.find(device);
-    if (found == game->entries.end() || found->second.postedMs < board.periodStart) return rows;
-    const Entry& self = found->second;
-    if (rankOut) rankOut->rank = int64_t(placeOf(tree, self, lowFirst)) + 1;
-    auto it = tree.lower_bound(&self);
+    const Id selfId = game->entries.find(device);
+    if (selfId == EntryTable::kNone || game->entries[selfId].postedMs < board.periodStart) return rows;
+    const EntryTable::Entry& self = game->entries[selfId];
+    const size_t place = placeOf(*game, tree, selfId, lowFirst);
+    if (rankOut) rankOut->rank = int64_t(place) + 1;
+    const auto row = [&](size_t k) { return rowOf(game->entries[tree.at(k)]); };
     if (!lowFirst) {
-        while (it != tree.begin() && rows.size() < count) rows.push_back(rowOf(**--it));
+        for (size_t k = place; k > 0 && rows.size() < count; --k) rows.push_back(row(k - 1));
     } else {
         // Ahead in low-first order: earlier entries of the same score, then the group of
-        // the next lower score from its last entry back, and so on.
-        const Entry first = probe(self.score, true);
-        auto groupBegin = tree.lower_bound(&first);
+        // the next lower score from its last entry back, and so on (places high first).
+        size_t at = placeOf(*game, tree, selfId, false);
+        size_t groupBegin = countAbove(*game, tree, self.score, false);
+        size_t groupEnd = countAbove(*game, tree, self.score, true);
         while (rows.size() < count) {
-            if (it != groupBegin) {
-                rows.push_back(rowOf(**--it));
+            if (at > groupBegin) {
+                rows.push_back(row(--at));
                 continue;
             }
-            const Entry past = probe((*it)->score, false);
-            const auto lower = tree.lower_bound(&past);  // the first entry of a lower score
-            if (lower == tree.end()) break;
-            const Entry lowerPast = probe((*lower)->score, false);
-            groupBegin = lower;
-            it = tree.lower_bound(&lowerPast);
-            rows.push_back(rowOf(**--it));
+            if (groupEnd >= tree.size()) break;  // no lower score
+            const double lower = game->entries[tree.at(groupEnd)].score;
+            groupBegin = groupEnd;
+            groupEnd = countAbove(*game, tree, lower, true);
+            at = groupEnd;
         }
     }
     rows.push_back(rowOf(self));

@@ -1,7 +1,8 @@
-// The boards in memory: for every game the latest entry of each device, and for each
-// board (daily, weekly, all-time) one order-statistic tree of pointers to the entries,
-// high scores first, so that a rank, the top of a board and the players just ahead of a
-// device each cost O(log n + rows), high or low scores first. Ties rank by earlier posting, then by commit order.
+// The boards in memory: for every game the latest entry of each device (EntryTable), and
+// for each board (daily, weekly, all-time) one order-statistic tree of the entries'
+// numbers (RankTree), high scores first, so that a rank costs O(log n) and the top of a
+// board or the players just ahead of a device O(rows x log n), high or low scores first.
+// Ties rank by earlier posting, then by commit order.
 // The database stays the record: the boards are filled from it at start-up and kept
 // up to date with every committed entry (apply). Beside the daily and weekly boards the
 // board of the next period is kept too, holding the entries posted since that period
@@ -11,10 +12,10 @@
 // uses the current boards).
 #pragma once
 
+#include "EntryTable.h"
+#include "RankTree.h"
 #include "Storage.h"
-
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
+#include "WriterFirstMutex.h"
 
 #include <memory>
 #include <shared_mutex>
@@ -53,52 +54,44 @@ public:
                            size_t count, int64_t nowMs, Rank* rankOut);
 
 private:
-    // One device's entry; name, city and country share one allocation.
-    struct Entry {
-        double score = 0;
-        int64_t postedMs = 0, seq = 0;
-        std::unique_ptr<char[]> text;  // name, city, country, back to back
-        uint16_t nameLength = 0, cityLength = 0, contLength = 0;
-    };
     // Board order, high scores first: score down, then earlier posting, then commit order.
     // Low-first answers read the same tree (a score's group keeps its order both ways).
     struct HighFirst {
-        bool operator()(const Entry* a, const Entry* b) const {
-            if (a->score != b->score) return a->score > b->score;
-            if (a->postedMs != b->postedMs) return a->postedMs < b->postedMs;
-            return a->seq < b->seq;
+        const EntryTable& entries;
+        static bool before(const EntryTable::Entry& a, const EntryTable::Entry& b) {
+            if (a.score != b.score) return a.score > b.score;
+            if (a.postedMs != b.postedMs) return a.postedMs < b.postedMs;
+            return a.seq < b.seq;
         }
+        bool operator()(RankTree::Id a, RankTree::Id b) const { return before(entries[a], entries[b]); }
     };
-    // The tree holds pointers into Game::entries: an entry leaves every tree before it changes.
-    using Tree = __gnu_pbds::tree<const Entry*, __gnu_pbds::null_type, HighFirst, __gnu_pbds::rb_tree_tag,
-                                  __gnu_pbds::tree_order_statistics_node_update>;
+    // A tree holds numbers of the game's entries: an entry leaves every tree before it changes.
     struct Board {
         int64_t periodStart = 0;
-        Tree tree;
+        RankTree tree;
     };
     struct Game {
-        std::unordered_map<std::string, Entry> entries;  // by device; nodes are stable
+        EntryTable entries;
         Board boards[3];
         Board next[2];  // the daily and weekly boards of the period after the current one
     };
 
-    static Row rowOf(const Entry& e);
-    // A probe that sorts before (first) or after (!first) every entry of the score.
-    static Entry probe(double score, bool first);
-    // 0-based place of e in the board's order, high or low scores first.
-    static size_t placeOf(const Tree& tree, const Entry& e, bool lowFirst);
-    static void insert(Board& board, const Entry& e);
-    static void erase(Board& board, const Entry& e);
-    static void insert(Game& game, const Entry& e);
-    static void erase(Game& game, const Entry& e);
+    static Row rowOf(const EntryTable::Entry& e);
+    // 0-based place of entry id in the board's order, high or low scores first.
+    static size_t placeOf(const Game& game, const RankTree& tree, RankTree::Id id, bool lowFirst);
+    // The number of members with a score above score (orAbove: at least score).
+    static size_t countAbove(const Game& game, const RankTree& tree, double score, bool orAbove);
+    static void insert(Game& game, Board& board, RankTree::Id id);
+    static void insert(Game& game, RankTree::Id id);
+    static void erase(Game& game, RankTree::Id id);
     // Makes the board of period p current for nowMs; the trees of the ended period go
     // to retired.
-    static void roll(Game& game, int p, int64_t nowMs, std::vector<std::unique_ptr<Board>>& retired);
+    static void roll(Game& game, int p, int64_t nowMs, std::vector<std::unique_ptr<RankTree>>& retired);
     // Takes the shared lock with every board of game current for nowMs (rolling ended
     // periods over under the exclusive lock first); nullptr when the game has no entry.
-    Game* currentGame(const std::string& game, int64_t nowMs, std::shared_lock<std::shared_mutex>& lock);
+    Game* currentGame(const std::string& game, int64_t nowMs, std::shared_lock<WriterFirstMutex>& lock);
 
-    std::shared_mutex mutex_;
+    WriterFirstMutex mutex_;
     std::unordered_map<std::string, Game> games_;
 };
 

@@ -87,11 +87,15 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    // 0.3 s before midnight, then the clock runs on for 1 s at real speed.
+    // 0.3 s before midnight, then the clock runs on for 1 s at real speed, set every
+    // millisecond by a thread that sleeps in between (a spinning one would take a CPU
+    // from the readers and show up in their waits).
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto flip = Steady::now();
-    while (Steady::now() - flip < std::chrono::seconds(1))
+    while (Steady::now() - flip < std::chrono::seconds(1)) {
         now.store(midnight + std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - flip).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     stop = true;
     for (auto& t : threads) t.join();
 

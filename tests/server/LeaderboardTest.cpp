@@ -188,6 +188,53 @@ TEST_F(LeaderboardTest, BothOrdersMatchASortedCopy) {
     }
 }
 
+// Every listed row, both orders, the top and the players ahead, carries the name, city
+// and country its device posted last (some re-posts change them, some keep them).
+TEST_F(LeaderboardTest, ListedRowsCarryTheirOwnNameCityAndCountry) {
+    std::mt19937 rng(3);
+    struct Shown {
+        std::string city, cont;
+        double score;
+    };
+    std::map<std::string, Shown> byName;
+    std::vector<std::string> devices;
+    auto postAs = [&](size_t i, int round) {
+        char key[40];
+        std::snprintf(key, sizeof key, "%016zx%016zx", i * 0x9E3779B97F4A7C15u, i);
+        if (devices.size() <= i) devices.emplace_back(key);
+        const std::string name = "Player " + std::to_string(i) + (round && i % 2 ? "'" : "");
+        const std::string city = "City " + std::to_string((i + size_t(round)) % 23);
+        const std::string cont = round ? "K" + std::to_string(i % 7) : "";
+        const double score = double(rng() % 200);
+        board_.apply(EntryRecord{"quenvar", key, score, kWednesdayNoon + int64_t(rng() % 100), ++seq_, name, city, cont},
+                     kWednesdayNoon);
+        if (round && i % 2) byName.erase("Player " + std::to_string(i));
+        byName[name] = {city, cont, score};
+    };
+    for (size_t i = 0; i < 3000; ++i) postAs(i, 0);
+    for (size_t i = 0; i < 3000; i += 3) postAs(i, 1);
+    const int64_t now = kWednesdayNoon + 1000;
+    auto expectShown = [&](const std::vector<Leaderboard::Row>& rows, size_t count) {
+        ASSERT_EQ(rows.size(), count);
+        for (const auto& r : rows) {
+            auto it = byName.find(r.name);
+            ASSERT_NE(it, byName.end()) << r.name;
+            EXPECT_EQ(r.city, it->second.city) << r.name;
+            EXPECT_EQ(r.cont, it->second.cont) << r.name;
+            EXPECT_EQ(r.score, it->second.score) << r.name;
+        }
+    };
+    for (bool low : {false, true}) {
+        expectShown(board_.top("quenvar", BoardPeriod::Daily, low, 100, now), 100);
+        for (size_t i = 0; i < devices.size(); i += 301) {
+            Leaderboard::Rank r;
+            const auto rows = board_.ahead("quenvar", BoardPeriod::Weekly, devices[i], low, 20, now, &r);
+            expectShown(rows, size_t(std::min<int64_t>(20, r.rank - 1)) + 1);
+            EXPECT_EQ(rows.back().name.rfind("Player " + std::to_string(i), 0), 0u);
+        }
+    }
+}
+
 TEST_F(LeaderboardTest, AheadPlayersNearestFirstThenTheDevice) {
     const int64_t t = kWednesdayNoon;
     for (int i = 1; i <= 30; ++i) post("p" + std::to_string(i), 1000 - i, t + i);  // p1 best
