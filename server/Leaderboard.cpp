@@ -1,6 +1,7 @@
 // In-memory boards.
 #include "Leaderboard.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace quenvar {
@@ -90,6 +91,18 @@ void Leaderboard::apply(const EntryRecord& record, int64_t nowMs) {
         for (int p = 0; p < 2; ++p)
             game.next[p].periodStart = game.boards[p].periodStart + periodLength(BoardPeriod(p));
     }
+    if (deferred_) {
+        bool added = false;
+        const Id id = game.entries.findOrAdd(record.device, added);
+        if (id == EntryTable::kNone) return;
+        EntryTable::Entry& e = game.entries[id];
+        if (!added && e.seq >= record.seq) return;
+        e.score = record.score;
+        e.postedMs = record.postedMs;
+        e.seq = record.seq;
+        game.entries.setText(id, record.name, record.city, record.cont);
+        return;
+    }
     bool added = false;
     const Id id = game.entries.findOrAdd(record.device, added);
     if (id == EntryTable::kNone) return;  // not a key this server hands out
@@ -103,6 +116,45 @@ void Leaderboard::apply(const EntryRecord& record, int64_t nowMs) {
     e.seq = record.seq;
     game.entries.setText(id, record.name, record.city, record.cont);
     insert(game, id);
+}
+
+void Leaderboard::deferBoards() {
+    std::unique_lock lock(mutex_);
+    deferred_ = true;
+}
+
+void Leaderboard::buildBoards(int64_t nowMs) {
+    std::unique_lock lock(mutex_);
+    deferred_ = false;
+    for (auto& [name, game] : games_) {
+        // Sorted by copies of the keys, side by side: far fewer cache misses than
+        // comparing the entries where they lie.
+        struct Key {
+            double score;
+            int64_t postedMs, seq;
+            Id id;
+        };
+        std::vector<Key> keys;
+        keys.reserve(game.entries.size());
+        for (Id id = 0; id < game.entries.size(); ++id) {
+            const EntryTable::Entry& e = game.entries[id];
+            keys.push_back(Key{e.score, e.postedMs, e.seq, id});
+        }
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            return HighFirst::before(a.score, a.postedMs, a.seq, b.score, b.postedMs, b.seq);
+        });
+        std::vector<Id> sorted;
+        auto fill = [&](Board& board, int64_t start) {
+            board.periodStart = start;
+            sorted.clear();
+            for (const Key& k : keys)
+                if (k.postedMs >= start) sorted.push_back(k.id);
+            board.tree.assignSorted(sorted);
+        };
+        for (int p = 0; p < 3; ++p) fill(game.boards[p], periodStart(BoardPeriod(p), nowMs));
+        for (int p = 0; p < 2; ++p)
+            fill(game.next[p], game.boards[p].periodStart + periodLength(BoardPeriod(p)));
+    }
 }
 
 Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t nowMs,

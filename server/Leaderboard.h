@@ -46,6 +46,14 @@ public:
     // ignored. A game's first entry starts its boards at the periods of nowMs.
     void apply(const EntryRecord& entry, int64_t nowMs);
 
+    // From now until buildBoards, apply keeps the entries only and the boards stay empty:
+    // at start-up building each board once from the sorted entries is many times faster
+    // than a million inserts. Reads in the meantime see empty boards.
+    void deferBoards();
+    // Builds every board from the entries, for the periods of nowMs; apply keeps them
+    // up to date again.
+    void buildBoards(int64_t nowMs);
+
     Rank rank(const std::string& game, BoardPeriod period, const std::string& device, bool lowFirst, int64_t nowMs);
     std::vector<Row> top(const std::string& game, BoardPeriod period, bool lowFirst, size_t count, int64_t nowMs);
     // The count entries just ahead of the device, nearest first, then the device itself;
@@ -58,10 +66,13 @@ private:
     // Low-first answers read the same tree (a score's group keeps its order both ways).
     struct HighFirst {
         const EntryTable& entries;
+        static bool before(double aScore, int64_t aPosted, int64_t aSeq, double bScore, int64_t bPosted, int64_t bSeq) {
+            if (aScore != bScore) return aScore > bScore;
+            if (aPosted != bPosted) return aPosted < bPosted;
+            return aSeq < bSeq;
+        }
         static bool before(const EntryTable::Entry& a, const EntryTable::Entry& b) {
-            if (a.score != b.score) return a.score > b.score;
-            if (a.postedMs != b.postedMs) return a.postedMs < b.postedMs;
-            return a.seq < b.seq;
+            return before(a.score, a.postedMs, a.seq, b.score, b.postedMs, b.seq);
         }
         bool operator()(RankTree::Id a, RankTree::Id b) const { return before(entries[a], entries[b]); }
     };
@@ -92,6 +103,7 @@ private:
     Game* currentGame(const std::string& game, int64_t nowMs, std::shared_lock<WriterFirstMutex>& lock);
 
     WriterFirstMutex mutex_;
+    bool deferred_ = false;
     std::unordered_map<std::string, Game> games_;
 };
 

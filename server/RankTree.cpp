@@ -24,6 +24,33 @@ RankTree::Id RankTree::at(size_t k) const {
     throw std::out_of_range("RankTree::at");
 }
 
+void RankTree::assignSorted(const std::vector<Id>& sorted) {
+    RankTree fresh;
+    // The treap of a sorted run: each member goes on the right spine, below the last
+    // member of a higher priority, and takes the lower ones it passes as its left.
+    std::vector<uint32_t> spine;
+    for (Id id : sorted) {
+        const uint32_t n = fresh.make(id);
+        uint32_t passed = 0;
+        while (!spine.empty() && priority(fresh.node(spine.back()).id) < priority(id)) {
+            passed = spine.back();
+            spine.pop_back();
+        }
+        fresh.node(n).left = passed;
+        if (!spine.empty()) fresh.node(spine.back()).right = n;
+        spine.push_back(n);
+    }
+    fresh.root_ = spine.empty() ? 0 : spine.front();
+    fresh.countSizes(fresh.root_);
+    swap(fresh);
+}
+
+uint32_t RankTree::countSizes(uint32_t t) {
+    if (!t) return 0;
+    node(t).size = countSizes(node(t).left) + countSizes(node(t).right) + 1;
+    return node(t).size;
+}
+
 uint32_t RankTree::make(Id id) {
     uint32_t n = free_;
     if (n) {

@@ -42,6 +42,9 @@ public:
     }
     // The member at 0-based place k (k < size()).
     Id at(size_t k) const;
+    // Replaces the members with sorted, which is in order already (what insert would
+    // give member by member, in linear time).
+    void assignSorted(const std::vector<Id>& sorted);
     // Every member in order.
     template <class Visit> void forEach(const Visit& visit) const { forEachAt(root_, visit); }
 
@@ -74,6 +77,7 @@ private:
     uint32_t make(Id id);
     void release(uint32_t n);
     uint32_t merge(uint32_t a, uint32_t b);
+    uint32_t countSizes(uint32_t t);
 
     // Splits tree t into the members before entry id (less) and the rest (more).
     template <class Before> void split(uint32_t t, Id id, const Before& before, uint32_t& less, uint32_t& more) {

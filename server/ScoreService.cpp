@@ -42,7 +42,10 @@ ScoreService::~ScoreService() {
     if (loader_.joinable()) loader_.join();
 }
 
-void ScoreService::start() { loader_ = std::thread([this] { background(); }); }
+void ScoreService::start() {
+    boards_.deferBoards();
+    loader_ = std::thread([this] { background(); });
+}
 
 void ScoreService::background() {
     auto pause = [&](int64_t ms) {
@@ -89,6 +92,7 @@ void ScoreService::load() {
             syncedSeq_ = e.seq;
         }
     }
+    boards_.buildBoards(clock_->nowMs());
 }
 
 void ScoreService::syncBoards() {

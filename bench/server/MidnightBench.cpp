@@ -51,12 +51,14 @@ int main(int argc, char** argv) {
     std::mt19937_64 rng(20260304);
     std::uniform_int_distribution<int64_t> score(0, 5'000'000);
     const auto fillStart = Steady::now();
+    boards.deferBoards();  // as at start-up: the boards built once from every entry
     for (long i = 0; i < players; ++i) {
         const int64_t posted = dayStart + (Leaderboard::kDayMs - 1000) * i / std::max(1L, players);
         boards.apply(EntryRecord{"quenvar", deviceKey(i), double(score(rng)), posted, i + 1,
                                  "Player " + std::to_string(i + 1), "Bench", "Loopback"},
                      posted);
     }
+    boards.buildBoards(now.load());
     std::printf("filled %ld players in %.0f ms\n", players,
                 std::chrono::duration<double, std::milli>(Steady::now() - fillStart).count());
 

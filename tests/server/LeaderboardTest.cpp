@@ -235,6 +235,46 @@ TEST_F(LeaderboardTest, ListedRowsCarryTheirOwnNameCityAndCountry) {
     }
 }
 
+// The boards built at once from the entries read at start-up (posts meanwhile included)
+// answer as boards built post by post do, for every period and order, and both stay
+// alike through the posts that follow.
+TEST_F(LeaderboardTest, BoardsBuiltAtOnceMatchBoardsBuiltPostByPost) {
+    Leaderboard atOnce;
+    atOnce.deferBoards();
+    std::mt19937 rng(19);
+    std::vector<std::string> devices;
+    for (int i = 0; i < 150; ++i) devices.push_back("d" + std::to_string(i));
+    int64_t at = kWednesdayNoon - 9 * kDay;  // over last week, yesterday and today
+    auto postBoth = [&] {
+        const std::string& device = devices[rng() % devices.size()];
+        const double score = double(rng() % 12);
+        at += int64_t(rng() % (kHour / 2));
+        const EntryRecord e{"quenvar", device, score, at, ++seq_, "n" + device, "c" + device, "k"};
+        board_.apply(e, at);
+        atOnce.apply(e, at);
+    };
+    for (int i = 0; i < 600; ++i) postBoth();
+    EXPECT_EQ(atOnce.rank("quenvar", BoardPeriod::All, devices[0], false, at).total, 0);  // not built yet
+    atOnce.buildBoards(at);
+    auto expectAlike = [&] {
+        for (BoardPeriod p : {BoardPeriod::Daily, BoardPeriod::Weekly, BoardPeriod::All})
+            for (bool low : {false, true}) {
+                SCOPED_TRACE("period " + std::to_string(int(p)) + (low ? " low first" : " high first"));
+                EXPECT_EQ(join(atOnce.top("quenvar", p, low, 40, at)), join(board_.top("quenvar", p, low, 40, at)));
+                for (const auto& d : devices) {
+                    Leaderboard::Rank a, b;
+                    EXPECT_EQ(join(atOnce.ahead("quenvar", p, d, low, 5, at, &a)),
+                              join(board_.ahead("quenvar", p, d, low, 5, at, &b)));
+                    EXPECT_EQ(a.rank, b.rank) << d;
+                    EXPECT_EQ(a.total, b.total);
+                }
+            }
+    };
+    expectAlike();
+    for (int i = 0; i < 200; ++i) postBoth();  // past midnight too
+    expectAlike();
+}
+
 TEST_F(LeaderboardTest, AheadPlayersNearestFirstThenTheDevice) {
     const int64_t t = kWednesdayNoon;
     for (int i = 1; i <= 30; ++i) post("p" + std::to_string(i), 1000 - i, t + i);  // p1 best

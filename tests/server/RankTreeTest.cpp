@@ -22,7 +22,7 @@ TEST(RankTreeTest, MatchesASortedCopyThroughInsertsAndRemovals) {
     };
     RankTree tree;
     std::set<RankTree::Id, decltype(before)> copy(before);
-    auto check = [&] {
+    auto check = [&](const RankTree& tree) {
         ASSERT_EQ(tree.size(), copy.size());
         std::vector<RankTree::Id> inOrder;
         tree.forEach([&](RankTree::Id id) { inOrder.push_back(id); });
@@ -44,7 +44,7 @@ TEST(RankTreeTest, MatchesASortedCopyThroughInsertsAndRemovals) {
         tree.insert(id, before);
         copy.insert(id);
     }
-    check();
+    check(tree);
     // Remove two thirds, then put half of those back: the freed nodes are used again.
     std::shuffle(order.begin(), order.end(), rng);
     const size_t removed = order.size() * 2 / 3;
@@ -52,19 +52,34 @@ TEST(RankTreeTest, MatchesASortedCopyThroughInsertsAndRemovals) {
         tree.erase(order[i], before);
         copy.erase(order[i]);
     }
-    check();
+    check(tree);
     for (size_t i = 0; i < removed / 2; ++i) {
         tree.insert(order[i], before);
         copy.insert(order[i]);
     }
-    check();
+    check(tree);
     EXPECT_THROW(tree.at(tree.size()), std::out_of_range);
 
+    // Built at once from the sorted members: the same answers, and it takes changes alike.
+    RankTree built;
+    built.assignSorted(std::vector<RankTree::Id>(copy.begin(), copy.end()));
+    check(built);
+    for (size_t i = removed / 2; i < removed; ++i) {
+        built.insert(order[i], before);
+        copy.insert(order[i]);
+    }
+    for (size_t i = removed; i < removed + 5'000; ++i) {
+        built.erase(order[i], before);
+        copy.erase(order[i]);
+    }
+    check(built);
+
     RankTree other;
-    other.swap(tree);
-    EXPECT_EQ(tree.size(), 0u);
-    EXPECT_EQ(other.size(), copy.size());
-    EXPECT_EQ(other.at(0), *copy.begin());
+    other.swap(built);
+    EXPECT_EQ(built.size(), 0u);
+    check(other);
+    other.assignSorted({});
+    EXPECT_EQ(other.size(), 0u);
 }
 
 } // namespace
