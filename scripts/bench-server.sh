@@ -5,7 +5,8 @@
 # time; prints requests per second and latency percentiles. Then, on the same server, the
 # latency of fresh-connection requests from 127.0.0.1 while QUENVAR_BENCH_SLOW (200) slow
 # clients dribble one byte every 100 ms from 127.0.0.2, and the answer time of password
-# resets for a known and for unknown e-mail addresses. The wrk runs end with backups and
+# resets for a known and for unknown e-mail addresses; before the runs, the time the server
+# takes to read its boards and its resident memory a second later. The wrk runs end with backups and
 # myrank at once (mixed: the rank query's latency under writes). Last, the boards across
 # midnight (quenvar-server-midnight, 1,000,000 players): the longest read wait. Stops by itself.
 # Usage: scripts/bench-server.sh [seconds per run, default 10]
@@ -96,8 +97,14 @@ for engine in $engines; do
     QUENVAR_RESETS_PER_ADDRESS_HOUR=1000000000 QUENVAR_DEVICE_KEYS_PER_ADDRESS_HOUR=1000000000 \
     "${pin[@]}" "$build/quenvar-server" >"$work/server-$engine.log" 2>&1 &
   server_pid=$!
+  started_ns=$(date +%s%N)
   # The server answers at once and reads its boards in the background: wait for them.
-  for _ in $(seq 1200); do grep -q "boards read" "$work/server-$engine.log" 2>/dev/null && break; sleep 0.05; done
+  for _ in $(seq 2400); do grep -q "boards read" "$work/server-$engine.log" 2>/dev/null && break; sleep 0.05; done
+  read_ms=$(( ($(date +%s%N) - started_ns) / 1000000 ))
+  sleep 1
+  rss_kb="$(awk '/^VmRSS/ {print $2}' "/proc/$server_pid/status")"
+  printf '%-11s %-28s %s ms to read the boards, then %s MB resident (%s bytes a player)\n' "$engine" "start-up, $players players" \
+    "$read_ms" "$(( rss_kb / 1024 ))" "$(( rss_kb * 1024 / players ))" >>"$extra"
   run_wrk() {  # mode connections label
     local line
     line="$(QUENVAR_BENCH_MODE=$1 "${pin[@]}" wrk -t 2 -c "$2" -d "${seconds}s" --timeout 5s \

@@ -81,8 +81,9 @@ void ScoreService::load() {
         auto devices = storage_.devicesAfter(after, kStep);
         if (devices.empty()) break;
         after = devices.back().first;
-        for (const auto& [device, game] : devices) devices_.add(device, game);
+        devices_.addInOrder(devices);
     }
+    devices_.inOrderDone();
     std::lock_guard lock(syncMutex_);
     for (;;) {
         auto entries = storage_.entriesAfter(syncedSeq_, kStep);
