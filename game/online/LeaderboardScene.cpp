@@ -301,7 +301,13 @@ void LeaderboardScene::requestResponse(eng::Ref* payload) {
     } else if (command == "myrank") {
         handleMyRank(ok, ans);
     } else if (command == "backup" || command == "activate" || command == "restore") {
-        if (quietMode) return;
+        if (quietMode) {
+            // Nothing is shown and nothing follows, but the request is answered: its button
+            // works again (only this screen sends these, and a backup's answer here is its own).
+            if (command == "restore") restorePending = false;
+            else postPending = false;
+            return;
+        }
         if (!ok) {
             if (command == "restore") restorePending = false;
             else postPending = false;

@@ -623,6 +623,42 @@ TEST_F(ScoreClient, AWaitingBackgroundBackupCarriesTheStateWhenItGoesOut) {
     EXPECT_NE(requests[0].body.find(R"("scr":900.0})"), std::string::npos) << requests[0].body;
 }
 
+// The screen is quiet while the account dialog checks a login; the answers of its own requests
+// that come meanwhile show nothing, but its buttons work again afterwards.
+TEST_F(ScoreClient, AnswersWhileTheScreenIsQuietFreeItsButtons) {
+    struct Case {
+        const char* button;
+        const char* command;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"Post Score", "backup", R"({"status":"success"})"},
+        {"Post Score", "backup", R"({"status":"error"})"},
+        {"Backup Score", "backup", R"({"status":"success"})"},
+        {"Restore Score", "restore", R"({"status":"error"})"},
+        {"Restore Score", "restore", R"({"status":"success","backup":"e30="})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.data);
+        state()->devid = "dev";
+        state()->pid = "p1";
+        LeaderboardScene* board = openLeaderboard();
+        requests.clear();
+        ASSERT_TRUE(press(board, c.button));
+        ASSERT_EQ(commands(), (std::vector<std::string>{c.command}));
+        board->quietMode = true;
+        answer(c.command, c.data);
+        board->quietMode = false;
+        EXPECT_EQ(board->submitStatusLabel->string(), "");
+        EXPECT_EQ(commands(), (std::vector<std::string>{c.command}));  // nothing follows
+        ASSERT_TRUE(press(board, c.button));
+        EXPECT_EQ(commands(), (std::vector<std::string>{c.command, c.command})) << "the button stayed dead";
+        eng::Director::shared().reset();
+        step.frames(1);
+        BackupLine::shared().resetForTests();
+    }
+}
+
 // A backup whose answer never comes holds the next one back only for a while: after a minute
 // the next one goes out, so backups never stop for the rest of the session.
 TEST_F(ScoreClient, ABackupNeverAnsweredHoldsTheNextOneBackOnlyAMinute) {
