@@ -75,6 +75,19 @@ void EditBox::setFont(const std::string& name, float size) {
 
 void EditBox::setMaxLength(int maxLength) { maxLength_ = maxLength; }
 
+void EditBox::setFrameInset(Size inset) {
+    const Size box = contentSize();
+    inset_ = Size(std::clamp(inset.width, 0.0f, box.width / 2), std::clamp(inset.height, 0.0f, box.height / 2));
+    background_->setPosition(inset_.width, inset_.height);
+    background_->setPreferredSize(Size(box.width - 2 * inset_.width, box.height - 2 * inset_.height));
+    if (label_) label_->setDimensions(textBox());
+}
+
+Size EditBox::textBox() const {
+    const Size box = contentSize();
+    return Size(std::max(0.0f, box.width - 2 * (kTextMargin + inset_.width)), box.height - 2 * inset_.height);
+}
+
 void EditBox::setPasswordMode(bool on) {
     password_ = on;
     refresh();
@@ -92,9 +105,7 @@ void EditBox::refresh() {
     }
     const Size box = contentSize();
     if (!label_) {
-        label_ = TextLabel::create(shown_, fontName_, fontSize_,
-                                   Size(std::max(0.0f, box.width - 2 * kTextMargin), box.height), HAlign::Left,
-                                   VAlign::Center);
+        label_ = TextLabel::create(shown_, fontName_, fontSize_, textBox(), HAlign::Left, VAlign::Center);
         label_->setPosition(box.width / 2, box.height / 2);
         addChild(label_, 1);
     } else {

@@ -62,6 +62,11 @@ public:
     ReturnKeyType returnKeyType() const { return returnKey_; }
     void setCapitalisation(Capitalisation c) { capitalisation_ = c; }
     Capitalisation capitalisation() const { return capitalisation_; }
+    // The field's frame drawn this far inside the box on each side (a box placed where
+    // something else must show at its edges); the text stays inside the frame. The box's size
+    // and touch area stay whole.
+    void setFrameInset(Size inset);
+    Size frameInset() const { return inset_; }
     // A password box shows one "*" per character.
     void setPasswordMode(bool on);
     bool isPasswordMode() const { return password_; }
@@ -90,6 +95,7 @@ public:
 private:
     EditBox() = default;
     void refresh();
+    Size textBox() const;  // the text label's box: inside the frame, with a margin
     void tellInputObserver(InputEvent::Kind kind, const std::string& text) const;
     std::string text_;
     std::string placeholder_;
@@ -102,6 +108,7 @@ private:
     ReturnKeyType returnKey_ = ReturnKeyType::Default;
     Capitalisation capitalisation_ = Capitalisation::None;
     bool password_ = false;
+    Size inset_;
     EditBoxDelegate* delegate_ = nullptr;
     NineSliceSprite* background_ = nullptr;  // child
     TextLabel* label_ = nullptr;             // child

@@ -7,6 +7,7 @@
 #include "engine/base/Text.h"
 #include "engine/platform/Backend.h"
 #include "engine/scene/BitmapFont.h"
+#include "engine/scene/NineSliceSprite.h"
 
 namespace eng {
 namespace {
@@ -78,6 +79,45 @@ void drawGlyphs(Renderer& renderer, const Transform& world, const BitmapFont& fo
 // --- LabelBase -------------------------------------------------------------------------------
 
 LabelBase::LabelBase() { anchor_ = {0.5f, 0.5f}; }
+LabelBase::~LabelBase() = default;
+
+Rect LabelBase::textBounds() const {
+    bool any = false;
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (const Line& line : lines_) {
+        if (line.text.empty()) continue;
+        const float left = line.x, right = line.x + line.width, top = line.top, bottom = line.top - lineHeight_;
+        if (!any) {
+            x0 = left, x1 = right, y0 = bottom, y1 = top;
+            any = true;
+        } else {
+            x0 = std::min(x0, left), x1 = std::max(x1, right), y0 = std::min(y0, bottom), y1 = std::max(y1, top);
+        }
+    }
+    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+void LabelBase::setBacking(const std::string& nineSlicePicture, Size padding) {
+    backing_.reset(nineSlicePicture.empty() ? nullptr : NineSliceSprite::create(nineSlicePicture));
+    backingPadding_ = padding;
+}
+
+Rect LabelBase::backingBounds() const {
+    const Rect text = textBounds();
+    if (!backing_ || text.size.width <= 0) return Rect();
+    return Rect(text.minX() - backingPadding_.width, text.minY() - backingPadding_.height,
+                text.size.width + 2 * backingPadding_.width, text.size.height + 2 * backingPadding_.height);
+}
+
+void LabelBase::drawBacking(Renderer& renderer, const Transform& world, uint8_t opacity) {
+    const Rect box = backingBounds();
+    if (box.size.width <= 0) return;
+    backing_->setContentSize(box.size);
+    Transform shift;
+    shift.tx = box.minX();
+    shift.ty = box.minY();
+    backing_->draw(renderer, world * shift, opacity);
+}
 
 void LabelBase::setString(const std::string& text) {
     text_ = text;
@@ -136,7 +176,35 @@ TextLabel* TextLabel::create(const std::string& text, const std::string& font, f
     return label;
 }
 
+void TextLabel::setShrinkToFit(Size area, float smallest) {
+    fitArea_ = area;
+    smallestSize_ = smallest;
+    relayout();
+}
+
 void TextLabel::relayout() {
+    shownSize_ = fontSize_;
+    if (fitArea_.width <= 0 || fitArea_.height <= 0) {
+        layoutAt(fontSize_);
+        return;
+    }
+    // Steps of 4 % of the font size: a handful of layouts for the usual overflows.
+    const float smallest = std::min(fontSize_, std::max(1.0f, smallestSize_));
+    const float step = std::max(0.5f, fontSize_ * 0.04f);
+    for (float size = fontSize_;; size = std::max(smallest, size - step)) {
+        shownSize_ = size;
+        layoutAt(size);
+        float widest = 0;
+        for (const Line& line : lines_) widest = std::max(widest, line.width);
+        const bool fits = widest <= fitArea_.width && lineHeight_ * float(lines_.size()) <= fitArea_.height;
+        if (fits || size <= smallest) return;
+    }
+}
+
+void TextLabel::layoutAt(float size) {
+    // A shrinking label wraps inside its fit area, else inside its box.
+    const bool fitting = fitArea_.width > 0 && fitArea_.height > 0;
+    const float wrapWidth = fitting ? fitArea_.width : dimensions_.width;
     if (endsWith(font_, ".fnt")) {
         if (!bmFont_) {  // missing font: an empty label of size 0 (unless given a box)
             lines_.clear();
@@ -144,21 +212,22 @@ void TextLabel::relayout() {
             return;
         }
         // The bitmap font is drawn at its info size; scale it to the point size.
-        float k = bmFont_->size() > 0 ? fontSize_ / float(bmFont_->size()) : 1.0f;
+        float k = bmFont_->size() > 0 ? size / float(bmFont_->size()) : 1.0f;
         const BitmapFont* font = bmFont_;
         layoutLines([font, k](const std::string& s) { return font->lineWidth(s) * k; },
-                    float(bmFont_->lineHeight()) * k, dimensions_.width, dimensions_, hAlign_, vAlign_);
+                    float(bmFont_->lineHeight()) * k, wrapWidth, dimensions_, hAlign_, vAlign_);
         return;
     }
     Backend& b = backend();
-    float lineHeight = b.measureText(font_, fontSize_, "").height;
-    layoutLines([&](const std::string& s) { return b.measureText(font_, fontSize_, s).width; }, lineHeight,
-                dimensions_.width, dimensions_, hAlign_, vAlign_);
+    float lineHeight = b.measureText(font_, size, "").height;
+    layoutLines([&](const std::string& s) { return b.measureText(font_, size, s).width; }, lineHeight, wrapWidth,
+                dimensions_, hAlign_, vAlign_);
 }
 
 void TextLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
+    drawBacking(renderer, world, opacity);
     if (bmFont_) {
-        float k = bmFont_->size() > 0 ? fontSize_ / float(bmFont_->size()) : 1.0f;
+        float k = bmFont_->size() > 0 ? shownSize_ / float(bmFont_->size()) : 1.0f;
         for (const Line& line : lines_)
             drawGlyphs(renderer, world, *bmFont_, k, color_, opacity, Vec2(), line.text, line.x, line.top);
         return;
@@ -168,7 +237,7 @@ void TextLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity
         if (line.text.empty()) continue;
         TextRun run;
         run.font = font_;
-        run.size = fontSize_;
+        run.size = shownSize_;
         run.text = line.text;
         float x0 = line.x, x1 = line.x + line.width, y1 = line.top, y0 = line.top - lineHeight_;
         world.applyToBox(x0, y0, x1, y1, run.corners);
@@ -206,6 +275,7 @@ void BitmapLabel::relayout() {
 
 void BitmapLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
     if (!font_) return;
+    drawBacking(renderer, world, opacity);
     for (const Line& line : lines_)
         drawGlyphs(renderer, world, *font_, 1.0f, color_, opacity, imageOffset_, line.text, line.x, line.top);
 }

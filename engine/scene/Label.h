@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
 
 class BitmapFont;
+class NineSliceSprite;
 
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
@@ -20,10 +22,22 @@ public:
     const char* kind() const override { return "label"; }
     virtual void setString(const std::string& text);
     const std::string& string() const { return text_; }
+    // Where the laid-out text stands in the label's own space: the union of its line boxes
+    // (line height by width); an empty rect for an empty label.
+    Rect textBounds() const;
+    // A panel behind the text (floating text over busy pictures): the nine-slice picture is
+    // drawn around the text's bounds, `padding` wider on every side. Drawing only: the label's
+    // content size and the node tree stay as they are. An empty name takes it away.
+    void setBacking(const std::string& nineSlicePicture, Size padding);
+    bool hasBacking() const { return backing_.get() != nullptr; }
+    // The backing's box in the label's space (empty without a backing or text).
+    Rect backingBounds() const;
 
 protected:
     LabelBase();
+    ~LabelBase() override;
     virtual void relayout() = 0;
+    void drawBacking(Renderer& renderer, const Transform& world, uint8_t opacity);
 
     // One laid-out line, in the label's space: left edge, top edge and width.
     struct Line {
@@ -41,6 +55,8 @@ protected:
     std::string text_;
     std::vector<Line> lines_;
     float lineHeight_ = 0;
+    RefPtr<NineSliceSprite> backing_;
+    Size backingPadding_;
 };
 
 class TextLabel : public LabelBase {
@@ -57,13 +73,26 @@ public:
     void setDimensions(Size d) { dimensions_ = d; relayout(); }
     void setAlignment(HAlign h, VAlign v) { hAlign_ = h; vAlign_ = v; relayout(); }
     void setFontSize(float size) { fontSize_ = size; relayout(); }
+    // Shrink to fit: when the text, wrapped at `area`'s width, does not fit `area` at the font
+    // size, it is laid out smaller, step by step down to `smallest` points, until it does. The
+    // area is aligned inside the label's box like the text (centred for centred text, at the
+    // top for top-aligned text), so it keeps a margin from the box's edges; the box itself
+    // (the content size) stays. A zero area turns it off.
+    void setShrinkToFit(Size area, float smallest);
+    Size fitArea() const { return fitArea_; }
+    // The point size the text is drawn at now (the font size unless shrunk to fit).
+    float shownFontSize() const { return shownSize_; }
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
 protected:
     TextLabel() = default;
     void relayout() override;
+    void layoutAt(float size);
     std::string font_;
     float fontSize_ = 12;
+    float shownSize_ = 12;
+    Size fitArea_;
+    float smallestSize_ = 0;
     Size dimensions_;
     HAlign hAlign_ = HAlign::Center;
     VAlign vAlign_ = VAlign::Top;

@@ -2,6 +2,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/platform/Backend.h"
+#include "engine/runtime/Director.h"
 #include "engine/runtime/TextureCache.h"
 
 namespace eng {
@@ -40,6 +41,12 @@ void Sprite::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
     q.texture = texture_.get();
     q.src = Rect(0, 0, texture_->size().width, texture_->size().height);
     Vec2 bl = world.apply({0, 0}), br = world.apply({w, 0}), tr = world.apply({w, h}), tl = world.apply({0, h});
+    if (coversView_) {  // world coordinates are the view's design points
+        const Director& director = Director::shared();
+        const Vec2 o = director.visibleOrigin();
+        const Size v = director.visibleSize();
+        bl = o, br = {o.x + v.width, o.y}, tr = {o.x + v.width, o.y + v.height}, tl = {o.x, o.y + v.height};
+    }
     // A mirrored sprite maps the picture's left edge to the right side of the box.
     if (flipX_) {
         q.corners[0] = br, q.corners[1] = bl, q.corners[2] = tl, q.corners[3] = tr;

@@ -25,6 +25,11 @@ public:
     const std::string& file() const { return file_; }
     void setFlippedX(bool f) { flipX_ = f; }
     bool isFlippedX() const { return flipX_; }
+    // A backdrop (the dim behind a dialog): the picture is drawn stretched over the whole
+    // view, wherever the node stands and whatever its size; its place and content size stay
+    // as set for everything else (layout, touches, what lists the node).
+    void setCoversView(bool covers) { coversView_ = covers; }
+    bool coversView() const { return coversView_; }
 
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
@@ -33,6 +38,7 @@ protected:
     RefPtr<Texture> texture_;
     std::string file_;
     bool flipX_ = false;
+    bool coversView_ = false;
 };
 
 }  // namespace eng

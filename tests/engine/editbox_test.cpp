@@ -10,6 +10,7 @@
 #include "engine/runtime/EventDispatcher.h"
 #include "engine/scene/EditBox.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
 #include "tests/common/FrameStepper.h"
 
@@ -179,3 +180,22 @@ TEST_F(EditBoxTest, LeavingTheSceneDropsTheFocusQuietly) {
 }
 
 }  // namespace
+
+TEST(EditBoxFrame, AnInsetFrameKeepsTheBoxAndItsTextInsideTheFrame) {
+    quenvar::test::CapturingLogSink logs;  // no background picture here: logged, quietly
+    eng::RefPtr<eng::EditBox> b(eng::EditBox::create(eng::Size(570, 103), "editbox.png"));
+    b->setText("Ann");
+    b->setFrameInset(eng::Size(56, 16));
+    EXPECT_EQ(b->contentSize(), eng::Size(570, 103));  // the place and the touch area stay whole
+    EXPECT_EQ(b->background()->position(), eng::Vec2(56, 16));
+    EXPECT_EQ(b->background()->contentSize(), eng::Size(458, 71));
+    // The text keeps its 12-point margin inside the frame, not inside the box.
+    EXPECT_EQ(b->textLabel()->dimensions(), eng::Size(434, 71));
+    EXPECT_EQ(b->textLabel()->position(), eng::Vec2(285, 51.5f));
+    // A font change makes a new label: it is laid out inside the frame too.
+    b->setFont("fonts/advertregular.ttf", 28);
+    EXPECT_EQ(b->textLabel()->dimensions(), eng::Size(434, 71));
+    // An inset larger than half the box is held at half.
+    b->setFrameInset(eng::Size(400, 10));
+    EXPECT_EQ(b->background()->contentSize(), eng::Size(0, 83));
+}

@@ -2,6 +2,7 @@
 // the BMFont parser, and the sizes and line placement of bitmap and text labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,82 @@ TEST_F(ScenePictureText, TextLabelBoxKeepsItsSizeAndPlacesLinesByAlignment) {
     label->setDimensions(Size(40, 0));
     label->setString("aaa bbb ccc");
     EXPECT_EQ(label->contentSize(), Size(40, 36));  // three lines of 18
+}
+
+TEST_F(ScenePictureText, ShrinkToFitMakesTheTextSmallerUntilItFitsItsArea) {
+    // Estimated metrics: 0.6 x size per character, 1.2 x size per line.
+    RefPtr<TextLabel> label(TextLabel::create("Post Score", "fonts/advertregular.ttf", 35, Size(195, 104),
+                                              HAlign::Center, VAlign::Center));
+    label->setAnchorPoint({0, 0});
+    label->setShrinkToFit(Size(160, 76), 20);
+    // At 35 "Post Score" (210 wide) wraps to two lines of 42, too high for 76: it shrinks until
+    // two lines fit (size <= 76 / 2.4), in steps of 4 % of the size.
+    EXPECT_LE(label->shownFontSize(), 76 / 2.4f);
+    EXPECT_GT(label->shownFontSize(), 76 / 2.4f - 35 * 0.04f);
+    EXPECT_EQ(label->fontSize(), 35);
+    EXPECT_EQ(label->contentSize(), Size(195, 104));  // the box stays
+    // The text lies inside the fit area centred in the box, and is drawn at the shown size.
+    const Rect text = label->textBounds();
+    EXPECT_GE(text.minX(), (195 - 160) / 2.0f);
+    EXPECT_LE(text.maxX(), 195 - (195 - 160) / 2.0f);
+    EXPECT_GE(text.minY(), (104 - 76) / 2.0f - 1e-3f);
+    EXPECT_LE(text.maxY(), 104 - (104 - 76) / 2.0f + 1e-3f);
+    RecordingRenderer r;
+    label->visit(r, Transform{}, 255);
+    EXPECT_EQ(r.texts, (std::vector<std::string>{"Post", "Score"}));
+
+    // A text that fits keeps its size; one that never fits stops at the smallest size.
+    label->setString("Close");
+    EXPECT_EQ(label->shownFontSize(), 35);
+    label->setString("a sentence far too long to fit into this little button at any size");
+    EXPECT_EQ(label->shownFontSize(), 20);
+    // Top-aligned text fits an area at the top of its box.
+    RefPtr<TextLabel> message(TextLabel::create("Enter valid username and password", "fonts/advertregular.ttf", 28,
+                                                Size(450, 200), HAlign::Center, VAlign::Top));
+    message->setShrinkToFit(Size(450, 40), 10);
+    EXPECT_EQ(message->textBounds().maxY(), 200);
+    EXPECT_LE(message->textBounds().minY(), 200);
+    EXPECT_GE(message->textBounds().minY(), 160);
+    message->setShrinkToFit(Size(), 0);  // off again
+    EXPECT_EQ(message->shownFontSize(), 28);
+}
+
+TEST_F(ScenePictureText, ABackingPanelIsDrawnAroundTheTextAndABackdropOverTheView) {
+    RefPtr<TextLabel> label(TextLabel::create("ab", "fonts/advertregular.ttf", 10));
+    label->setAnchorPoint({0, 0});
+    label->setBacking("panel.png", Size(5, 3));
+    ASSERT_TRUE(label->hasBacking());
+    EXPECT_EQ(label->contentSize(), Size(12, 12));  // the label's own size does not change
+    EXPECT_EQ(label->backingBounds(), Rect(-5, -3, 22, 18));
+    RecordingRenderer r;
+    label->visit(r, Transform{}, 255);
+    ASSERT_EQ(r.quads.size(), 9u);  // the panel's nine slices, then the text
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Quad& q : r.quads) {
+        for (const Vec2& c : q.corners) {
+            x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+        }
+    }
+    EXPECT_EQ(Rect(x0, y0, x1 - x0, y1 - y0), Rect(-5, -3, 22, 18));
+    EXPECT_EQ(r.texts, (std::vector<std::string>{"ab"}));
+    label->setBacking("", Size());
+    EXPECT_FALSE(label->hasBacking());
+
+    // A backdrop sprite draws over the whole view wherever it stands; its node keeps its place.
+    Scene* scene = Scene::create();
+    Sprite* dim = Sprite::create("panel.png");
+    dim->setPosition(300, 200);
+    dim->setCoversView(true);
+    scene->addChild(dim);
+    RecordingRenderer v;
+    scene->visit(v, Transform{}, 255);
+    ASSERT_EQ(v.quads.size(), 1u);
+    const Size view = Director::shared().visibleSize();
+    const Vec2 o = Director::shared().visibleOrigin();
+    EXPECT_EQ(v.quads[0].corners[0], o);
+    EXPECT_EQ(v.quads[0].corners[2], Vec2(o.x + view.width, o.y + view.height));
+    EXPECT_EQ(dim->contentSize(), Size(90, 60));
+    EXPECT_EQ(dim->position(), Vec2(300, 200));
 }
 
 }  // namespace
