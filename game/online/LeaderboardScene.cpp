@@ -66,6 +66,13 @@ double plainDecimal(const std::string& text) {
 
 const char* gameId() { return gameData::gameName.c_str(); }
 
+// Button words stay on the raised face of the 195 x 104 button pictures (2 px rim, 5 px side
+// below): 84 % of its width, 80 % of its height.
+const eng::Size kButtonTextArea(160, 76);
+// The boxes' frames are drawn inside their 570 x 103 places so that "My Score" above the name
+// box and the "Sync Profile" button beside it stay clear of the frame.
+const eng::Size kEditFrameInset(56, 16);
+
 }  // namespace
 
 // ---- [life] ---------------------------------------------------------------------------------
@@ -538,6 +545,7 @@ eng::ImageButton* LeaderboardScene::addLabelButton(float x, float y, ButtonCallb
                                          pic("buttondisabled1.png").c_str(), std::move(callback), nullptr);
     eng::TextLabel* label = eng::TextLabel::create(text ? text : "", fontName, textUnit() * 0.5f, eng::Size(195, 104),
                                                    eng::HAlign::Center, eng::VAlign::Center);
+    label->setShrinkToFit(kButtonTextArea, textUnit() * 0.3f);
     label->setPosition(labelPosition(x + 97, y + 52));
     label->setColor(eng::colors::black);
     addPlaced(label, nullptr);
@@ -553,6 +561,7 @@ eng::ImageButton* LeaderboardScene::addLabelButton1(float x, float y, float /*un
                                          pic("button1.png").c_str(), std::move(callback), nullptr);
     eng::TextLabel* label = eng::TextLabel::create(text ? text : "", fontName, textUnit() * 0.5f, eng::Size(195, 104),
                                                    eng::HAlign::Center, eng::VAlign::Center);
+    label->setShrinkToFit(kButtonTextArea, textUnit() * 0.3f);
     label->setPosition(labelPosition(x + 97, y + 52));
     label->setColor(eng::colors::black);
     addPlaced(label, nullptr);
@@ -563,6 +572,7 @@ eng::ImageButton* LeaderboardScene::addLabelButton1(float x, float y, float /*un
 eng::EditBox* LeaderboardScene::addEditControl(float x, float y, const char* placeholder, float fontSize,
                                                int maxLength) {
     eng::EditBox* box = eng::EditBox::create(eng::Size(570, 103), pic("editbox1.png"));
+    box->setFrameInset(kEditFrameInset);
     box->setPosition(x, y);
     box->setFont(fontName, static_cast<float>(static_cast<int>(fontSize)));
     box->setFontColor(eng::colors::black);

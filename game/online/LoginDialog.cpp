@@ -4,6 +4,8 @@
 // Sections: [life] [screens] [buttons] [requests] [answers]
 #include "online/LoginDialog.h"
 
+#include <algorithm>
+
 #include "engine/base/Text.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Label.h"
@@ -27,6 +29,14 @@ std::string pic(const char* name) { return std::string(LoginDialog::pref) + name
 // Text size of the dialog's texts and of its button texts (28.44 and 21.33 on the 1422 design).
 float textSize() { return GraphicsBase::textUnit() * 0.4f; }
 float buttonTextSize() { return GraphicsBase::textUnit() * 0.3f; }
+
+// Button words stay on the raised face of the 150 x 69 button picture (2 px rim, 5 px side
+// below): 84 % of its width, 80 % of its height.
+const eng::Size kButtonTextArea(122, 48);
+// Room kept between a text and the box or button below it.
+constexpr float kTextGap = 6;
+// Edit boxes are 55 points high, placed by their centre.
+constexpr float kBoxHalfHeight = 27.5f;
 
 void postText(const char* name, const char* text) {
     eng::NotificationCenter::shared().post(name, eng::Text::createWithString(text));
@@ -107,6 +117,7 @@ eng::ImageButton* LoginDialog::addLabelButton(float x, float y, ButtonCallback o
     eng::TextLabel* label = eng::TextLabel::create(orEmpty(text), fontName, buttonTextSize(), eng::Size(150, 69),
                                                    eng::HAlign::Center, eng::VAlign::Center);
     label->setColor(eng::colors::black);
+    label->setShrinkToFit(kButtonTextArea, buttonTextSize() * 0.6f);
     label->setPosition(labelPosition(x + 75, y + 34));
     addPlaced(label, nullptr);
     if (list) list->add(label);
@@ -118,23 +129,39 @@ void LoginDialog::beginScreen(int newMode) {
     initBase(W, H);
     observing = false;
     mode = newMode;
-    if (newMode == 1) addGraphics(-353, -40, pic("pause.png").c_str());
+    if (newMode == 1) {
+        // Wherever the dialog is moved, its dim reaches every edge of the view.
+        addGraphics(-353, -40, pic("pause.png").c_str())->setCoversView(true);
+        backdrop.reset();
+    } else {
+        backdrop.reset(eng::Sprite::create(pic("pause.png")));
+        backdrop->setCoversView(true);
+    }
     addGraphics(W / 2 - 287, H / 2 - 360, pic("loginbg.png").c_str());
     eng::Sprite* logo = addGraphics(W / 2 - 129, -35, pic("leaderlogo.png").c_str());
     logo->setScale(0.7f);
 }
 
-void LoginDialog::addInfoText(const char* text, float y) {
+void LoginDialog::draw(eng::Renderer& renderer, const eng::Transform& world, uint8_t opacity) {
+    if (backdrop) backdrop->draw(renderer, world, opacity);
+}
+
+void LoginDialog::addInfoText(const char* text, float y, float boxY) {
     eng::TextLabel* info =
         eng::TextLabel::create(text, fontName, textSize(), eng::Size(450, 200), eng::HAlign::Center, eng::VAlign::Top);
+    const float top = y - 100;
+    const float boxTop = static_cast<float>(H) - boxY - kBoxHalfHeight;
+    info->setShrinkToFit(eng::Size(450, std::min(200.0f, boxTop - kTextGap - top)), textSize() * 0.6f);
     info->setColor(eng::colors::black);
     info->setPosition(labelPosition(W / 2, y));
     addPlaced(info, nullptr);
 }
 
-void LoginDialog::addMessageLabel(float h, float y) {
+void LoginDialog::addMessageLabel(float h, float y, float buttonsTop) {
     messageLabel =
         eng::TextLabel::create("", fontName, textSize(), eng::Size(450, h), eng::HAlign::Center, eng::VAlign::Top);
+    const float top = y - h / 2;
+    messageLabel->setShrinkToFit(eng::Size(450, std::min(h, buttonsTop - kTextGap - top)), textSize() * 0.5f);
     messageLabel->setColor(eng::colors::red);
     messageLabel->setPosition(labelPosition(W / 2, y));
     addPlaced(messageLabel, nullptr);
@@ -143,11 +170,11 @@ void LoginDialog::addMessageLabel(float h, float y) {
 LoginDialog* LoginDialog::getLoginLayer(bool listen) {
     beginScreen(1);
     listenOnSubmit = listen;
-    addInfoText("Enter Velmo User Name and Password. If you do not have, signup to get it", 310);
+    addInfoText("Enter Velmo User Name and Password. If you do not have, signup to get it", 310, H / 2 + 20);
     userNameBox = addEditControl(W / 2, H / 2 + 20, "Enter User Name", textSize(), 10);
     passwordBox = addEditControl(W / 2, H / 2 - 60, "Enter Password", textSize(), 10);
     passwordBox->setPasswordMode(true);
-    addMessageLabel(200, H - 160);
+    addMessageLabel(200, H - 160, H - 210);
     const int O = (W - 437) / 4;
     addLabelButton(O + 15, H - 210, [this](eng::Ref* s) { loginCallback(s); }, "Login")->setTag(1);
     addLabelButton(2 * O + 139, H - 210, [this](eng::Ref* s) { closeCallback(s); }, "Close");
@@ -161,9 +188,9 @@ LoginDialog* LoginDialog::getLoginLayer(bool listen) {
 LoginDialog* LoginDialog::getForgotPasswordLayer() {
     beginScreen(2);
     listenOnSubmit = true;
-    addInfoText("Enter registered email address. Password will be send to email address", 330);
+    addInfoText("Enter registered email address. Password will be send to email address", 330, H / 2);
     userNameBox = addEditControl(W / 2, H / 2, "Enter emailid", textSize(), 64);
-    addMessageLabel(200, H / 2 + 180);
+    addMessageLabel(200, H / 2 + 180, H - 100);
     const int Q = (W - 398) / 2;
     addLabelButton(Q, H - 100, [this](eng::Ref* s) { loginCallback(s); }, "Recover Password")->setTag(2);
     addLabelButton(Q + 199, H - 100, [this](eng::Ref* s) { closeCallback(s); }, "Close");
@@ -173,13 +200,13 @@ LoginDialog* LoginDialog::getForgotPasswordLayer() {
 LoginDialog* LoginDialog::getSignupLayer() {
     beginScreen(3);
     listenOnSubmit = true;
-    addInfoText("Velmo Account, You can use this account in other Velmo Games also", 310);
+    addInfoText("Velmo Account, You can use this account in other Velmo Games also", 310, H / 2 + 45);
     displayNameBox = addEditControl(W / 2, H / 2 + 45, "Enter Display Name", textSize(), 20);
     userNameBox = addEditControl(W / 2, H / 2 - 25, "Enter User Name", textSize(), 10);
     passwordBox = addEditControl(W / 2, H / 2 - 95, "Enter Password", textSize(), 10);
     passwordBox->setPasswordMode(true);
     emailBox = addEditControl(W / 2, H / 2 - 165, "Enter Emailid", textSize(), 64);
-    addMessageLabel(100, H - 110);
+    addMessageLabel(100, H - 110, H - 130);
     const int Q = (W - 398) / 2;
     addLabelButton(Q, H - 130, [this](eng::Ref* s) { loginCallback(s); }, "New Account")->setTag(3);
     addLabelButton(Q + 199, H - 130, [this](eng::Ref* s) { closeCallback(s); }, "Close");
@@ -190,14 +217,15 @@ LoginDialog* LoginDialog::getEditProfileLayer(const char* id) {
     playerId = orEmpty(id);
     beginScreen(5);
     listenOnSubmit = true;
-    addInfoText("Modify Velmo Account info", 320);
+    addInfoText("Modify Velmo Account info", 320, H / 2 + 75);
     displayNameBox = addEditControl(W / 2, H / 2 + 75, "Enter Display Name", textSize(), 20);
     cityBox = addEditControl(W / 2, H / 2 + 15, "Enter City name", textSize(), 10);
     countryBox = addEditControl(W / 2, H / 2 - 45, "Enter Country Name", textSize(), 10);
     passwordBox = addEditControl(W / 2, H / 2 - 105, "Enter Password", textSize(), 10);
     passwordBox->setPasswordMode(true);
     emailBox = addEditControl(W / 2, H / 2 - 165, "Enter Emailid", textSize(), 64);
-    addMessageLabel(100, H - 110);
+    // The two buttons below are drawn at 0.7 around their centres: their top edge comes down.
+    addMessageLabel(100, H - 110, H - 135 + 69 * 0.15f);
     const int Q = (W - 398) / 2;
     eng::ImageButton* modify = addLabelButton(Q, H - 135, [this](eng::Ref* s) { loginCallback(s); }, "Modify");
     modify->setTag(5);

@@ -8,7 +8,9 @@
 
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/scene/EditBox.h"
+#include "engine/scene/Sprite.h"
 #include "ui/GraphicsBase.h"
 
 class LoginDialog : public GraphicsBase, public eng::EditBoxDelegate {
@@ -76,6 +78,9 @@ public:
     // --- Edit-box delegate ---
     void editBoxTextChanged(eng::EditBox* box, const std::string& text) override;
 
+    // A dialog stacked over the login dialog dims everything beneath it, the login dialog too.
+    void draw(eng::Renderer& renderer, const eng::Transform& world, uint8_t opacity) override;
+
 protected:
     LoginDialog() = default;
 
@@ -83,8 +88,12 @@ private:
     static constexpr int W = 574;
     static constexpr int H = 720;
     void beginScreen(int newMode);
-    void addInfoText(const char* text, float y);
-    void addMessageLabel(float h, float y);
+    // The information text, shrunk to end above the first edit box (centre `boxY`, engine y).
+    void addInfoText(const char* text, float y, float boxY);
+    // The message line, shrunk to end above the buttons (their top edge `buttonsTop`).
+    void addMessageLabel(float h, float y, float buttonsTop);
+    // The dim drawn over the whole view behind a stacked dialog (not a node of the dialog).
+    eng::RefPtr<eng::Sprite> backdrop;
     void startObserving();
     void stopObserving();
     // Lowers the leaderboard's quiet mode, raised while the login check before editing runs.
