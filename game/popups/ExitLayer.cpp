@@ -34,6 +34,11 @@ namespace {
 constexpr float kDesignW = kDesignWidth;
 constexpr float kDesignH = kDesignHeight;
 constexpr int kResultTag = 9001;  // the gamble's one result label ("You Win!", "Could not win!", ...)
+// The words the gamble writes over its green table sit on a plate of their own, so that they
+// read as one message above the card row and "Coins added!" covers "You Win!" as it floats up.
+constexpr const char* kTextPlate = "gamble/text_plate.png";
+const eng::Size kResultPlatePadding(16, 3);
+const eng::Size kBubblePlatePadding(20, 2);
 
 GameScene* gameScreen(GraphicsBase* parent) { return dynamic_cast<GameScene*>(parent); }
 
@@ -211,7 +216,9 @@ void ExitLayer::cardClicked(eng::Ref* sender) {
     if (data->score < kGambleStake) {
         // The stake cannot be paid: the card stays face down and can be tried again later.
         if (childByTag(kResultTag) == nullptr) {
-            addBMLabel(x, y, "Not enough coins", unitSize(0.8f))->setTag(kResultTag);
+            eng::BitmapLabel* note = addBMLabel(x, y, "Not enough coins", unitSize(0.8f));
+            note->setTag(kResultTag);
+            note->setBacking(kTextPlate, kResultPlatePadding);
         }
         return;
     }
@@ -230,7 +237,9 @@ void ExitLayer::cardClicked(eng::Ref* sender) {
 
     if (eng::Node* old = childByTag(kResultTag)) old->removeFromParent();
     if (won) gameSound::playEffect("notify");
-    addBMLabel(x, y, won ? "You Win!" : "Could not win!", unitSize(0.8f))->setTag(kResultTag);
+    eng::BitmapLabel* result = addBMLabel(x, y, won ? "You Win!" : "Could not win!", unitSize(0.8f));
+    result->setTag(kResultTag);
+    result->setBacking(kTextPlate, kResultPlatePadding);
     javaInvoke::SpeakOut(won ? "You win" : "Try again");
     if (won) {
         collectButton->setEnabled(true);
@@ -248,7 +257,8 @@ void ExitLayer::gambleCollect(eng::Ref* /*sender*/) {
     if (GameScene* screen = gameScreen(parentScreen)) screen->scoreupdateCallback(zeroText());
     collectButton->setEnabled(false);
     showMessageBubble(static_cast<float>(screenWidth / 2), static_cast<float>(screenHeight / 2), "Coins added!",
-                      unitSize(1.0f), 100);
+                      unitSize(1.0f), 100)
+        ->setBacking(kTextPlate, kBubblePlatePadding);
     javaInvoke::SpeakOut("Coins added");
 }
 

@@ -202,9 +202,31 @@ void courtHalf(cairo_t* cr, int rank, int suit, Rgba ink, double w, double h) {
     pip(cr, suit, cx - 15, mid - 12, 9, false, ink);
 }
 
+// face=W,H: the card is painted W x H at the top middle of its picture, the rest left clear
+// (room below a row of cards for the words the game writes under them).
+void paintOnFace(const Entry& e, Canvas& c, PaintContext& ctx, void (*painter)(const Entry&, Canvas&, PaintContext&)) {
+    float face[2] = {0, 0};
+    if (numbersOption(e, "face", face, 2) != 2 || face[0] < 8 || face[1] < 8 || face[0] > float(c.width()) ||
+        face[1] > float(c.height())) {
+        painter(e, c, ctx);
+        return;
+    }
+    Canvas inner(static_cast<int>(face[0]), static_cast<int>(face[1]));
+    painter(e, inner, ctx);
+    c.draw(inner, (c.width() - inner.width()) / 2, 0);
+}
+
+void paintCardPicture(const Entry& e, Canvas& c, PaintContext& ctx);
+void paintCardBackPicture(const Entry& e, Canvas& c, PaintContext& ctx);
+
 }  // namespace
 
-void paintCard(const Entry& e, Canvas& c, PaintContext& ctx) {
+void paintCard(const Entry& e, Canvas& c, PaintContext& ctx) { paintOnFace(e, c, ctx, paintCardPicture); }
+void paintCardBack(const Entry& e, Canvas& c, PaintContext& ctx) { paintOnFace(e, c, ctx, paintCardBackPicture); }
+
+namespace {
+
+void paintCardPicture(const Entry& e, Canvas& c, PaintContext& ctx) {
     int suit = std::clamp(e.intOption("suit", 1), 1, 4), rank = std::clamp(e.intOption("rank", 2), 2, 14);
     const Rgba ink = (suit == 2 || suit == 4) ? kRed : kBlack;
     const float w = float(c.width()), h = float(c.height());
@@ -265,7 +287,7 @@ void paintCard(const Entry& e, Canvas& c, PaintContext& ctx) {
 
 // cardback: a framed lattice in fill= (deep blue by default) with a golden rosette; no letter
 // or figure, so a face-down card never reads as a rank.
-void paintCardBack(const Entry& e, Canvas& c, PaintContext&) {
+void paintCardBackPicture(const Entry& e, Canvas& c, PaintContext&) {
     const float w = float(c.width()), h = float(c.height());
     const Rgba back = colourOption(e, "fill", Rgba{0x1A, 0x3A, 0x8C, 255});
     cairo_t* cr = c.cr();
@@ -306,5 +328,7 @@ void paintCardBack(const Entry& e, Canvas& c, PaintContext&) {
     setColour(cr, shade(back, -0.3f));
     cairo_fill(cr);
 }
+
+}  // namespace
 
 }  // namespace artpack
