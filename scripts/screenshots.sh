@@ -3,6 +3,8 @@
 # the scripted tours in tools/screenshots/tours (scripted clock, random source and host answers,
 # so the pictures are the same on every run). Writes build/screenshots/*.png:
 #   splash crossads game-idle spin-motion line-win big-win gamble info-page leaderboard login-dialog
+# and more states of the same screens (the submit screen, the account dialogs, the gamble's
+# collect, the picture a Big Win shares with its caption: shared-picture.png).
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (installs what is missing and builds first)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -25,7 +27,10 @@ for tour in tools/screenshots/tours/*.tour; do
   "$build/quenvar-screenshots" --out "$out" "$tour" >"$out/$name.trace" 2>"$out/$name.log" ||
     { echo "the $name tour failed:"; cat "$out/$name.log"; exit 1; }
 done
-for shot in splash crossads game-idle spin-motion line-win big-win gamble info-page leaderboard login-dialog; do
+# The Big Win tour shares its picture into the output folder: the file the player would send.
+[ -s "$out/screenshot.png" ] && mv "$out/screenshot.png" "$out/shared-picture.png"
+for shot in splash crossads game-idle spin-motion line-win big-win gamble info-page leaderboard login-dialog \
+  submit login-error signup-dialog gamble-collect shared-picture; do
   [ -s "$out/$shot.png" ] || { echo "no $out/$shot.png"; exit 1; }
 done
 echo "screenshots in $out:"

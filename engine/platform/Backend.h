@@ -69,6 +69,12 @@ public:
 
     // Writes the last drawn frame as a PNG file; false when it cannot.
     virtual bool captureFrame(const std::string& path) = 0;
+    // The same with a caption written into the file only (see captureScreenWithCaption); a
+    // backend that draws no text writes the plain frame.
+    virtual bool captureFrameWithCaption(const std::string& path, const std::string& caption) {
+        (void)caption;
+        return captureFrame(path);
+    }
 
     // Size of one line of system-font text in points: its width and the line height.
     // Default (headless): 0.6 x size per character and 1.2 x size per line.

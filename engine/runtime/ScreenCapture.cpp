@@ -14,6 +14,7 @@ namespace {
 struct Request {
     CaptureCallback callback;
     std::string path;
+    std::string caption;
 };
 std::vector<Request>& queue() {
     static std::vector<Request> requests;
@@ -27,7 +28,12 @@ std::function<void(const std::string&)>& listener() {
 
 void captureScreen(CaptureCallback callback, const std::string& path) {
     if (listener()) listener()(path);
-    queue().push_back({std::move(callback), path});
+    queue().push_back({std::move(callback), path, {}});
+}
+
+void captureScreenWithCaption(CaptureCallback callback, const std::string& path, const std::string& caption) {
+    if (listener()) listener()(path);
+    queue().push_back({std::move(callback), path, caption});
 }
 
 void completePendingCaptures() {
@@ -35,7 +41,8 @@ void completePendingCaptures() {
     std::vector<Request> now;
     now.swap(queue());
     for (Request& r : now) {
-        bool ok = backend().captureFrame(r.path);
+        bool ok = r.caption.empty() ? backend().captureFrame(r.path)
+                                    : backend().captureFrameWithCaption(r.path, r.caption);
         if (r.callback) r.callback(ok, r.path);
     }
 }

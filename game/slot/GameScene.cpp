@@ -939,7 +939,27 @@ void GameScene::shareAchievementCallback(eng::Ref* /*sender*/) {
     }
     const std::string path = format("%s/screenshot.png", folder.c_str());
     eng::RefPtr<GameScene> self(this);
-    eng::captureScreen([self](bool ok, const std::string& file) { self->afterCaptured(ok, file); }, path);
+    eng::captureScreenWithCaption([self](bool ok, const std::string& file) { self->afterCaptured(ok, file); }, path,
+                                  shareCaption());
+}
+
+// The words a shared picture carries: what the open award popup announces, in the game's name.
+std::string GameScene::shareCaption() const {
+    const ExitLayer* award = nullptr;
+    for (const eng::Node* child : children()) {
+        const auto* popup = dynamic_cast<const ExitLayer*>(child);
+        if (popup && (popup->popupType == 1 || popup->popupType == 2 || popup->popupType == 4)) award = popup;
+    }
+    if (award == nullptr) return format("QUENVAR DELUXE\nMy balance: %.0f coins", gameState->score);
+    switch (award->popupType) {
+        case 1:
+            return format("LEVEL %d!\nLevel up in Quenvar Deluxe: %d coins", gameState->level, award->coins);
+        case 2:
+            return format("BIG WIN!\nI won %d coins in Quenvar Deluxe", award->coins);
+        default:
+            return format("%d FREE SPINS!\n%d free spins at x%d and %d coins in Quenvar Deluxe", award->freeSpins,
+                          award->freeSpins, award->multiplier, award->coins);
+    }
 }
 
 void GameScene::afterCaptured(bool succeeded, const std::string& path) {

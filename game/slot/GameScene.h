@@ -181,6 +181,8 @@ public:
     void spinCallback(eng::Ref* payload);
     void AINotification(eng::Ref* payload);
     void shareAchievementCallback(eng::Ref* sender);
+    // The caption written into the shared picture: a title line and a line of detail.
+    std::string shareCaption() const;
     void afterCaptured(bool succeeded, const std::string& path);
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;

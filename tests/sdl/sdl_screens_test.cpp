@@ -1,9 +1,10 @@
 // Screenshots of the real screens drawn by the SDL backend (offscreen video driver, software
 // renderer), checked for what their layouts must show: the splash screen's pictures, the reel
 // symbols of a scripted spin in the reel windows' cells, the coin label's digits, the award
-// popup and the gamble popup.
+// popup and the gamble popup, the gamble's words above its cards, and a shared picture's caption.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +79,17 @@ protected:
         const eng::Vec2 centre = sprite->convertToWorldSpace({s.width / 2, s.height / 2});
         const eng::Transform t = sprite->nodeToWorldTransform();
         return pictureMatch(shot, picture(sprite->file()), centre.x, 800 - centre.y, std::sqrt(t.a * t.a + t.b * t.b));
+    }
+
+    // A rectangle of a node's own space in world points.
+    static eng::Rect worldBox(const eng::Node* node, const eng::Rect& local) {
+        const eng::Vec2 a = node->convertToWorldSpace(local.origin);
+        const eng::Vec2 b = node->convertToWorldSpace({local.maxX(), local.maxY()});
+        return eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+    static bool contains(const eng::Rect& outer, const eng::Rect& inner) {
+        return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+               inner.maxY() <= outer.maxY();
     }
 
     static std::vector<Rgb> symbolColours() {
@@ -195,6 +207,111 @@ TEST_F(SdlScreens, GamblePopupShowsTheOpenCardAndFourFaceDownCards) {
     EXPECT_EQ(faceDown, 4);
     ASSERT_EQ(open.size(), 1u);
     EXPECT_GT(shownWhereItIs(shot, open[0]), 0.8);
+}
+
+TEST_F(SdlScreens, GambleWordsSitOnAPlateBelowTheCardsAndCoinsAddedCoversYouWin) {
+    openGame([](gameData* d) { d->score = 5000; });
+    randoms = {0};  // the open card: the two of spades
+    game->button_gamble(nullptr);
+    const auto popups = popupsOf(game);
+    ASSERT_EQ(popups.size(), 1u);
+    ExitLayer* gamble = popups[0];
+    step.seconds(0.5);
+    std::vector<eng::ImageButton*> faceDown = buttonsShowing(gamble, "videopoker/cardback1.png");
+    ASSERT_EQ(faceDown.size(), 4u);
+    randoms = {5};  // the turned card: the seven of spades, a win
+    gamble->cardClicked(faceDown[1]);
+    step.frames(1);
+    shoot("gamble_result");
+
+    eng::BitmapLabel* result = nullptr;
+    std::vector<eng::TextLabel*> bubbles;
+    for (eng::Node* child : gamble->children()) {
+        if (auto* l = dynamic_cast<eng::BitmapLabel*>(child); l && l->string() == "You Win!") result = l;
+    }
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(result->hasBacking());
+    const eng::Rect plate = worldBox(result, result->backingBounds());
+    EXPECT_TRUE(contains(plate, worldBox(result, result->textBounds())));
+    // Every card's drawn picture (its lowest row with any paint) ends above the plate, with room.
+    std::vector<eng::Sprite*> cards = picturesShowing(gamble, "videopoker/c12.png");
+    for (eng::ImageButton* b : buttonsIn(gamble))
+        if (b->normalImage() && b->normalImage()->file().rfind("videopoker/", 0) == 0) cards.push_back(b->normalImage());
+    ASSERT_EQ(cards.size(), 5u);
+    for (eng::Sprite* card : cards) {
+        const ScreenImage art = picture(card->file());
+        int lowest = -1;
+        for (int y = art.height() - 1; y >= 0 && lowest < 0; --y)
+            for (int x = 0; x < art.width(); ++x)
+                if (art.alphaAt(x, y) > 0) {
+                    lowest = y;
+                    break;
+                }
+        ASSERT_GE(lowest, 0) << card->file();
+        const float bottom = card->convertToWorldSpace({0, card->contentSize().height - float(lowest + 1)}).y;
+        EXPECT_GT(bottom, plate.maxY() + 4) << card->file() << " reaches down to the plate of \"You Win!\"";
+    }
+
+    // Collecting floats "Coins added!" up from the middle: its own plate hides "You Win!" as
+    // it starts, so the two words never show one over the other.
+    gamble->gambleCollect(gamble->collectButton);
+    for (eng::Node* child : gamble->children())
+        if (auto* l = dynamic_cast<eng::TextLabel*>(child); l && l->string() == "Coins added!") bubbles.push_back(l);
+    ASSERT_EQ(bubbles.size(), 1u);
+    ASSERT_TRUE(bubbles[0]->hasBacking());
+    EXPECT_TRUE(contains(worldBox(bubbles[0], bubbles[0]->backingBounds()), plate));
+    EXPECT_GT(bubbles[0]->zOrder(), result->zOrder());
+}
+
+TEST_F(SdlScreens, ASharedPictureCarriesItsCaptionWhichTheScreenNeverShows) {
+    openGame();
+    ExitLayer* popup = ExitLayer::create();
+    popup->getPopUpLayer(game, 2, 1500, 0, 0);
+    presentOver(game, popup);
+    step.seconds(1.2);
+    for (eng::Node* child : game->children())
+        if (dynamic_cast<WinShow*>(child)) child->setVisible(false);
+    const std::string caption = game->shareCaption();
+    EXPECT_EQ(caption, "BIG WIN!\nI won 1500 coins in Quenvar Deluxe");
+
+    std::filesystem::create_directories(QUENVAR_SCREENSHOT_DIR);
+    const std::string plainPath = std::string(QUENVAR_SCREENSHOT_DIR) + "/share_plain.png";
+    const std::string sharedPath = std::string(QUENVAR_SCREENSHOT_DIR) + "/share_captioned.png";
+    int written = 0;
+    auto count = [&](bool ok, const std::string&) { written += ok ? 1 : 0; };
+    eng::captureScreen(count, plainPath);
+    eng::captureScreenWithCaption(count, sharedPath, caption);
+    step.frames(1);
+    ASSERT_EQ(written, 2);
+    ScreenImage plain, shared;
+    ASSERT_TRUE(plain.load(plainPath));
+    ASSERT_TRUE(shared.load(sharedPath));
+    ASSERT_EQ(shared.width(), 1422);
+    ASSERT_EQ(shared.height(), 800);
+    // Above the band the two pictures are the same frame; the band holds gold title letters.
+    int differentAbove = 0, gold = 0;
+    for (int y = 0; y < 800; ++y) {
+        for (int x = 0; x < 1422; x += 2) {
+            const Rgb a = plain.at(x, y), b = shared.at(x, y);
+            if (y < 660 && !near(a, b, 0)) ++differentAbove;
+            if (y >= 668 && b.r > 220 && b.g > 170 && b.b < 120) ++gold;
+        }
+    }
+    EXPECT_EQ(differentAbove, 0);
+    EXPECT_GT(gold, 400);
+    // The next frame on screen has no band: its bottom is the plain frame's bottom.
+    const ScreenImage after = shoot("share_after");
+    int changed = 0, samples = 0;
+    for (int y = 668; y < 800; y += 2)
+        for (int x = 0; x < 1000; x += 2, ++samples)
+            if (!near(after.at(x, y), plain.at(x, y), 8)) ++changed;
+    EXPECT_LT(changed, samples / 100);
+
+    // The caption follows the popup on show.
+    ExitLayer* freeSpins = ExitLayer::create();
+    freeSpins->getPopUpLayer(game, 4, 20000, 10, 3);
+    presentOver(game, freeSpins);
+    EXPECT_EQ(game->shareCaption(), "10 FREE SPINS!\n10 free spins at x3 and 20000 coins in Quenvar Deluxe");
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ struct Tour {
 struct Invocation {
     std::string assets = qvscript::defaults::assetsDir();
     std::string out;
+    std::vector<std::string> tourFiles;
     std::vector<Tour> tours;
     int exitCode = 0;
 };
@@ -56,7 +57,16 @@ bool validShotName(const std::string& name) {
     return true;
 }
 
-bool readTour(const std::string& path, Tour& tour, std::string& error) {
+// "@OUT@" in a tour line stands for the output folder (a tour has the game's shared picture
+// written there by answering the album folder with it).
+std::string withOutFolder(std::string line, const std::string& out) {
+    const std::string mark = "@OUT@";
+    for (size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + out.size()))
+        line.replace(at, mark.size(), out);
+    return line;
+}
+
+bool readTour(const std::string& path, const std::string& out, Tour& tour, std::string& error) {
     std::ifstream in(path);
     if (!in) {
         error = "cannot read " + path;
@@ -68,6 +78,7 @@ bool readTour(const std::string& path, Tour& tour, std::string& error) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        line = withOutFolder(line, out);
         if (line.rfind("shot ", 0) == 0) {
             std::string name = line.substr(5);
             while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
@@ -166,13 +177,16 @@ int main(int argc, char** argv) {
         } else if (!a.empty() && a[0] == '-') {
             usage("unknown option " + a);
         } else {
-            Tour tour;
-            std::string error;
-            if (!readTour(a, tour, error)) usage(error);
-            inv.tours.push_back(std::move(tour));
+            inv.tourFiles.push_back(a);
         }
     }
     if (inv.out.empty()) usage("no --out folder");
+    for (const std::string& file : inv.tourFiles) {
+        Tour tour;
+        std::string error;
+        if (!readTour(file, inv.out, tour, error)) usage(error);
+        inv.tours.push_back(std::move(tour));
+    }
     if (inv.tours.size() != 1) usage("give exactly one tour");
     std::error_code ec;
     std::filesystem::create_directories(inv.out, ec);

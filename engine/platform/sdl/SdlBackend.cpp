@@ -271,11 +271,15 @@ void SdlBackend::endFrame() {
 
 bool SdlBackend::captureFrame(const std::string& path) {
     if (!ok()) return false;
+    return writePicture(canvas_, path);
+}
+
+bool SdlBackend::writePicture(SDL_Texture* target, const std::string& path) {
     int w = 0, h = 0;
-    SDL_QueryTexture(canvas_, nullptr, nullptr, &w, &h);
+    SDL_QueryTexture(target, nullptr, nullptr, &w, &h);
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!shot) return false;
-    SDL_SetRenderTarget(renderer_, canvas_);
+    SDL_SetRenderTarget(renderer_, target);
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
     if (ok) {

@@ -13,7 +13,7 @@
 //   software renderer, scaled pictures are pre-scaled once per size: blending stays fast);
 // - nested clipping rectangles (table views);
 // - ".ttf" text through SDL_ttf (see SdlText.h) with matching metrics;
-// - screen capture of the last frame canvas to a PNG file;
+// - screen capture of the last frame canvas to a PNG file, with a caption band when asked;
 // - the mapping from window pixels to engine coordinates for mouse input.
 //
 // Only this folder includes SDL headers; callers see forward declarations.
@@ -83,6 +83,8 @@ public:
     Renderer& renderer() override { return *this; }
     void endFrame() override;  // shows the frame in the window
     bool captureFrame(const std::string& path) override;
+    // The caption goes onto a copy of the canvas (SdlCaption.cpp), never onto the canvas.
+    bool captureFrameWithCaption(const std::string& path, const std::string& caption) override;
     Size measureText(std::string_view font, float size, std::string_view line) override;
     void setDesignSize(Size designSize) override;
 
@@ -122,6 +124,7 @@ public:
 
 private:
     bool createCanvas();
+    bool writePicture(SDL_Texture* target, const std::string& path);  // a target texture as a PNG
     SDL_Texture* takeKept(const std::string& fullPath, Size& pixelSize);
     void keep(SDL_Texture* texture, std::string fullPath);
     void decodeNext(const std::string& fullPath);
