@@ -4,7 +4,8 @@
 # so the pictures are the same on every run). Writes build/screenshots/*.png:
 #   splash crossads game-idle spin-motion line-win big-win gamble info-page leaderboard login-dialog
 # and more states of the same screens (the submit screen, the account dialogs, the gamble's
-# collect, the picture a Big Win shares with its caption: shared-picture.png).
+# collect, the picture a Big Win shares with its caption: shared-picture.png, the experience
+# bar more than half full).
 # Usage: scripts/screenshots.sh [BUILD_DIR]   (installs what is missing and builds first)
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -30,7 +31,7 @@ done
 # The Big Win tour shares its picture into the output folder: the file the player would send.
 [ -s "$out/screenshot.png" ] && mv "$out/screenshot.png" "$out/shared-picture.png"
 for shot in splash crossads game-idle spin-motion line-win big-win gamble info-page leaderboard login-dialog \
-  submit login-error signup-dialog gamble-collect shared-picture; do
+  submit login-error signup-dialog gamble-collect shared-picture level-progress; do
   [ -s "$out/$shot.png" ] || { echo "no $out/$shot.png"; exit 1; }
 done
 echo "screenshots in $out:"

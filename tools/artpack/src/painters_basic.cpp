@@ -315,7 +315,8 @@ void paintText(const Entry& e, Canvas& c, PaintContext& ctx) {
 }
 
 // nineslice: a rounded box whose corners stay inside the outer thirds, so that the engine's
-// default middle-third insets stretch it cleanly to any size.
+// default middle-third insets stretch it cleanly to any size. groove=x,y,w,h cuts a recessed
+// track into it (where a progress bar runs, so that its empty part shows too).
 void paintNineSlice(const Entry& e, Canvas& c, PaintContext&) {
     float w = float(c.width()), h = float(c.height());
     float radius = float(e.numberOption("radius", std::min(w, h) / 4));
@@ -328,6 +329,19 @@ void paintNineSlice(const Entry& e, Canvas& c, PaintContext&) {
         roundRectPath(c.cr(), bw / 2, bw / 2, w - bw, h - bw, std::max(0.0f, radius - bw / 2));
         useSource(c.cr(), linearGradient(0, 0, 0, h, {{0.0, shade(border, 0.4f)}, {1.0, shade(border, -0.35f)}}));
         cairo_set_line_width(c.cr(), bw);
+        cairo_stroke(c.cr());
+    }
+    float groove[4] = {0, 0, 0, 0};
+    if (numbersOption(e, "groove", groove, 4) == 4 && groove[2] > 2 && groove[3] > 2) {
+        const float gr = groove[3] / 2;
+        c.roundRect(groove[0], groove[1], groove[2], groove[3], gr, shade(fill, -0.45f));
+        innerShadow(c, groove[0], groove[1], groove[2], groove[3], gr, 4, Rgba{0, 0, 0, 200}, 2);
+        // A thin light edge along the bottom: the groove's lower lip catches the light.
+        roundRectPath(c.cr(), groove[0] + 0.5, groove[1] + 0.5, groove[2] - 1, groove[3] - 1, gr - 0.5);
+        useSource(c.cr(), linearGradient(0, groove[1], 0, groove[1] + groove[3],
+                                         {{0.0, Rgba{255, 255, 255, 0}}, {0.7, Rgba{255, 255, 255, 0}},
+                                          {1.0, Rgba{255, 255, 255, 70}}}));
+        cairo_set_line_width(c.cr(), 1);
         cairo_stroke(c.cr());
     }
 }
