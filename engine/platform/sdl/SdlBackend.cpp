@@ -14,6 +14,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/sdl/SdlPictures.h"
+#include "engine/platform/sdl/SdlSmearCache.h"
 #include "engine/platform/sdl/SdlText.h"
 #include "engine/platform/sdl/SdlWindowIdentity.h"
 
@@ -53,6 +54,7 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     software_ = haveInfo && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (!createCanvas()) return;
     text_ = std::make_unique<TextCache>(renderer_);
+    smears_ = std::make_unique<SmearCache>(renderer_, options.smearedPictureBytes);
     keptLimit_ = options.keptPictureBytes;
     onlyChanges_ = options.drawOnlyChanges;
     if (haveInfo) textureFormats_.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
@@ -64,6 +66,7 @@ SdlBackend::~SdlBackend() {
     decoder_.reset();
     preparePictures({});
     text_.reset();
+    smears_.reset();
     dropScaled(nullptr);
     if (!pictures_.empty()) log("sdl: %zu pictures still in use when the window closed", pictures_.size());
     for (auto& entry : pictures_) SDL_DestroyTexture(entry.first);
@@ -166,6 +169,7 @@ void SdlBackend::releasePicture(void* handle) {
     auto* texture = static_cast<SDL_Texture*>(handle);
     redrawAll_ = true;
     if (!scaled_.empty()) dropScaled(texture);
+    if (smears_) smears_->drop(texture);
     auto it = pictures_.find(texture);
     if (it == pictures_.end()) return;
     std::string path = std::move(it->second);

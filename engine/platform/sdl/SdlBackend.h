@@ -41,6 +41,7 @@ struct SDL_Rect;
 namespace eng::sdl {
 
 class TextCache;
+class SmearCache;
 
 
 struct WindowOptions {
@@ -56,6 +57,8 @@ struct WindowOptions {
     // Pictures the engine let go of are kept as textures up to this many bytes of pixels, the
     // least recently released going first, and handed back when asked for again (0: none).
     size_t keptPictureBytes = size_t(160) << 20;  // both spinning backgrounds (17 frames each)
+    // Motion-blurred pictures of the turning reels are kept up to this many bytes (SdlSmearCache.h).
+    size_t smearedPictureBytes = size_t(48) << 20;
     bool decodeAhead = true;  // decode the next pictures of numbered sequences on a worker thread
     // Draw and present a frame only where it differs from the one on screen (SdlFrameList.h);
     // false: every frame whole, as benchmarks compare.
@@ -132,6 +135,7 @@ private:
     void dropScaled(SDL_Texture* texture);  // null: all
     void applyClip();
     void drawRecorded(const Rect& area);  // the recorded frame, inside `area` of the canvas
+    void drawSmeared(const DrawCommand& command);
     // Draws `texture` (or a flat colour when null) onto the four canvas-space corners.
     void drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&corners)[4], Color3B color,
                      uint8_t opacity, Size textureSize);
@@ -150,6 +154,7 @@ private:
     std::map<ScaledKey, SDL_Texture*> scaled_;
     std::vector<Rect> clips_;                   // canvas-space clip stack (already intersected)
     std::unique_ptr<TextCache> text_;
+    std::unique_ptr<SmearCache> smears_;  // motion-blurred pictures
     size_t quads_ = 0;
     float motionBlur_ = 0;  // vertical smear of the pictures being drawn (canvas pixels)
     size_t quadsLastFrame_ = 0;

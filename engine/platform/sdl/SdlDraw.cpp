@@ -5,11 +5,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string_view>
 
+#include "engine/platform/sdl/MotionBlur.h"
 #include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/sdl/SdlSmearCache.h"
 #include "engine/platform/sdl/SdlText.h"
 #include "engine/runtime/Texture.h"
 
@@ -33,22 +36,14 @@ void SdlBackend::drawQuad(const Quad& quad) {
     if (!ok() || quad.opacity == 0) return;
     SDL_Texture* texture = quad.texture ? static_cast<SDL_Texture*>(quad.texture->backendHandle()) : nullptr;
     if (quad.texture && !texture) return;  // a picture this backend never loaded
-    Vec2 corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = toCanvas(quad.corners[i]);
-    const Size size = quad.texture ? quad.texture->size() : Size();
-    // Motion blur: copies spread over the smear, each laid over the ones before with a share of
-    // 1/(k+1), so that together they average to the picture moving through.
-    const int copies = texture && motionBlur_ >= 1 ? 8 : 1;
-    for (int k = 0; k < copies; ++k) {
-        const float dy = copies > 1 ? motionBlur_ * (float(k) / float(copies - 1) - 0.5f) : 0.0f;
-        DrawCommand& c = frame_.emplace_back();
-        c.texture = texture;
-        c.src = quad.src;
-        for (int i = 0; i < 4; ++i) c.corners[i] = {corners[i].x, corners[i].y + dy};
-        c.textureSize = size;
-        c.color = quad.color;
-        c.opacity = uint8_t(quad.opacity / (k + 1));
-    }
+    DrawCommand& c = frame_.emplace_back();
+    c.texture = texture;
+    c.src = quad.src;
+    for (int i = 0; i < 4; ++i) c.corners[i] = toCanvas(quad.corners[i]);
+    c.textureSize = quad.texture ? quad.texture->size() : Size();
+    c.color = quad.color;
+    c.opacity = quad.opacity;
+    if (texture && motionBlur_ >= 1) c.smear = int(std::lround(std::min(motionBlur_, 1024.0f)));
 }
 
 void SdlBackend::drawText(const TextRun& run) {
@@ -77,7 +72,11 @@ void SdlBackend::drawRecorded(const Rect& area) {
     for (const DrawCommand& c : frame_) {
         switch (c.kind) {
             case DrawCommand::Kind::Quad:
-                drawCorners(c.texture, c.src, c.corners, c.color, c.opacity, c.textureSize);
+                if (c.smear > 0) {
+                    drawSmeared(c);
+                } else {
+                    drawCorners(c.texture, c.src, c.corners, c.color, c.opacity, c.textureSize);
+                }
                 break;
             case DrawCommand::Kind::PushClip: {
                 const Rect& outer = clips_.back();
@@ -94,6 +93,43 @@ void SdlBackend::drawRecorded(const Rect& area) {
         }
     }
     clips_.clear();
+}
+
+// An upright picture with motion blur is blended once, smeared (SdlSmearCache.h); anything else
+// (turned, mirrored, or when the smeared picture cannot be made) as its copies one by one.
+void SdlBackend::drawSmeared(const DrawCommand& c) {
+    const Vec2* p = c.corners;
+    const Vec2 u = p[1] - p[0], v = p[3] - p[0];
+    const bool upright = std::fabs(u.y) < 1e-3f && u.x > 0 && std::fabs(v.x) < 1e-3f && v.y < 0;
+    const std::array<int, kSmearCopies> offsets = smearOffsets(c.smear);
+    if (upright && smears_) {
+        const Rect box = c.bounds();
+        const Rect bounds = clips_.empty() ? Rect(0, 0, design_.width, design_.height) : clips_.back();
+        if (box.maxX() <= bounds.minX() || box.minX() >= bounds.maxX() || box.maxY() <= bounds.minY() ||
+            box.minY() >= bounds.maxY() || bounds.size.width <= 0 || bounds.size.height <= 0)
+            return;
+        const int w = int(std::lround(u.x)), h = int(std::lround(-v.y));
+        const SDL_Rect s = toPixels(c.src);
+        bool made = false;
+        const SmearCache::Smeared smeared = smears_->get(c.texture, s, w, h, c.smear, c.opacity, made);
+        if (made) {
+            SDL_SetRenderTarget(renderer_, canvas_);
+            applyClip();
+        }
+        if (smeared.texture) {
+            ++quads_;
+            SDL_SetTextureColorMod(smeared.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(smeared.texture, 255);
+            const SDL_Rect at{int(std::lround(p[3].x)), int(std::lround(p[3].y)) + smeared.top, w, smeared.height};
+            SDL_RenderCopy(renderer_, smeared.texture, nullptr, &at);
+            return;
+        }
+    }
+    for (int k = 0; k < kSmearCopies; ++k) {
+        Vec2 moved[4];
+        for (int i = 0; i < 4; ++i) moved[i] = {p[i].x, p[i].y + float(offsets[size_t(k)])};
+        drawCorners(c.texture, c.src, moved, c.color, smearCopyOpacity(c.opacity, k), c.textureSize);
+    }
 }
 
 void SdlBackend::drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&c)[4], Color3B color,

@@ -2,7 +2,10 @@
 #include "engine/platform/sdl/SdlFrameList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "engine/platform/sdl/MotionBlur.h"
 
 namespace eng::sdl {
 namespace {
@@ -21,7 +24,12 @@ Rect DrawCommand::bounds() const {
     if (kind != Kind::Quad) return Rect();
     const Vec2* c = corners;
     const float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-    const float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    if (smear > 0) {
+        const std::array<int, kSmearCopies> offsets = smearOffsets(smear);
+        y0 += float(offsets.front());
+        y1 += float(offsets.back());
+    }
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 

@@ -25,10 +25,11 @@ struct DrawCommand {
     Size textureSize;
     Color3B color = colors::white;
     uint8_t opacity = 255;
+    int smear = 0;  // a quad: vertical motion blur over this many canvas pixels (MotionBlur.h)
     Rect clip;  // PushClip: the clip rectangle in canvas space (not yet intersected)
 
     bool operator==(const DrawCommand&) const = default;
-    // Canvas area the command can touch (its corners' bounding box; a quad only).
+    // Canvas area the command can touch (its corners' bounding box and its smear; a quad only).
     Rect bounds() const;
 };
 

@@ -1,0 +1,58 @@
+// Smeared pictures (MotionBlur.h) as textures, made the first time a picture is drawn at a
+// size with a smear and kept for the next frames and spins: a turning reel then blends each
+// cell once instead of once per copy.
+//
+// Kept up to a byte bound, the least recently drawn going first; those of a picture go when
+// the picture goes (its texture may later stand for another one).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace eng::sdl {
+
+class SmearCache {
+public:
+    SmearCache(SDL_Renderer* renderer, size_t byteLimit) : renderer_(renderer), limit_(byteLimit) {}
+    ~SmearCache() { clear(); }
+    SmearCache(const SmearCache&) = delete;
+    SmearCache& operator=(const SmearCache&) = delete;
+
+    struct Smeared {
+        SDL_Texture* texture = nullptr;  // null: it could not be made (draw the copies instead)
+        int top = 0;                     // rows above the picture's own first row (<= 0)
+        int height = 0;
+    };
+    // `src` of `picture` drawn at `width` x `height` with the smear and opacity. Making one
+    // changes the renderer's target: `made` says so, and the caller sets its target again.
+    Smeared get(SDL_Texture* picture, const SDL_Rect& src, int width, int height, int smear, uint8_t opacity,
+                bool& made);
+    void drop(SDL_Texture* picture);  // those made from `picture`
+    void clear();
+    size_t bytes() const { return bytes_; }
+    size_t count() const { return entries_.size(); }
+
+private:
+    using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int, int, int>;
+    struct Entry {
+        Smeared smeared;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
+    Smeared make(SDL_Texture* picture, const SDL_Rect& src, int width, int height, int smear, uint8_t opacity);
+    void evictFor(size_t bytes);
+
+    SDL_Renderer* renderer_;
+    size_t limit_;
+    size_t bytes_ = 0;
+    uint64_t uses_ = 0;
+    std::map<Key, Entry> entries_;
+};
+
+}  // namespace eng::sdl
