@@ -1,9 +1,11 @@
 // The SDL backend draws a frame only where it differs from the one on screen: the rules of
 // the comparison, and the real game screen through a spin drawn that way, pixel for pixel
 // the same as drawn whole.
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -141,8 +143,9 @@ void expectSamePixels(const quenvar::test::ScreenImage& parts, const quenvar::te
     EXPECT_EQ(differing, 0);
 }
 
-// A picture sliding and turning over a background: every frame is drawn only around it, and
-// no trace of where it was stays behind.
+// A picture sliding and turning over a background: every frame is drawn only around it and
+// only that part is presented, and no trace of where it was stays behind, on the canvas or in
+// the window.
 TEST_F(SdlFrames, AMovingPictureLeavesNoTrailWhenOnlyItsAreaIsDrawn) {
     eng::Scene* scene = eng::Scene::create();
     eng::Sprite* back = eng::Sprite::create("loadingbg.png");
@@ -152,14 +155,34 @@ TEST_F(SdlFrames, AMovingPictureLeavesNoTrailWhenOnlyItsAreaIsDrawn) {
     scene->addChild(coin);
     eng::Director::shared().runWithScene(scene);
     step.frames(2);
-    const size_t partial = window->framesPartial();
+    const size_t partial = window->framesPartial(), presented = window->partialPresents();
     for (int i = 0; i < 40; ++i) {
         coin->setPosition(200.0f + 13.7f * float(i), 300.0f + 4.3f * float(i));
         coin->setRotation(7.0f * float(i));
         step.frames(1);
     }
     EXPECT_EQ(window->framesPartial(), partial + 40);
+    EXPECT_EQ(window->partialPresents(), presented + 40) << "only the changed part goes to the window";
     const quenvar::test::ScreenImage parts = still("moving_in_parts");
+    // The window got only those parts each time, and holds the whole canvas all the same.
+    SDL_Surface* shown = SDL_GetWindowSurface(window->window());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->w, parts.width());
+    ASSERT_EQ(shown->h, parts.height());
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    int differing = 0;
+    for (int y = 0; y < shown->h; ++y)
+        for (int x = 0; x < shown->w; ++x) {
+            const auto* row = static_cast<const uint8_t*>(shown->pixels) + size_t(y) * size_t(shown->pitch);
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, row + size_t(x) * 4, 4);
+            uint8_t r = 0, g = 0, b = 0;
+            SDL_GetRGB(pixel, shown->format, &r, &g, &b);
+            const quenvar::test::Rgb want = parts.at(x, y);
+            if ((r != want.r || g != want.g || b != want.b) && ++differing <= 3)
+                ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is not the canvas'";
+        }
+    EXPECT_EQ(differing, 0);
     window->redrawWhole();
     expectSamePixels(parts, still("moving_whole"));
 }

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/sdl/SdlRendererChoice.h"
 
 namespace {
 
@@ -45,6 +46,26 @@ TEST(SdlWindow, CanvasIsLetterboxedAndClicksMapThroughTheBars) {
     eng::Vec2 centre = sdl.windowToEngine(1422, 400);
     EXPECT_FLOAT_EQ(centre.x, 711);
     EXPECT_FLOAT_EQ(centre.y, 400);
+}
+
+// OpenGL drawn by a software rasteriser gives way to SDL's own software renderer; a graphics
+// processor's OpenGL never does.
+TEST(SdlWindow, OnlySoftwareRasterisersCountAsOpenGlDrawnInSoftware) {
+    const struct {
+        const char* glRenderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 Software Rasterizer", true},
+        {"Google SwiftShader", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-9-amd64)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eng::sdl::isSoftwareRasteriserName(c.glRenderer), c.software) << c.glRenderer;
 }
 
 }  // namespace

@@ -14,11 +14,23 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/sdl/SdlPictures.h"
+#include "engine/platform/sdl/SdlRendererChoice.h"
 #include "engine/platform/sdl/SdlSmearCache.h"
 #include "engine/platform/sdl/SdlText.h"
 #include "engine/platform/sdl/SdlWindowIdentity.h"
 
 namespace eng::sdl {
+namespace {
+
+int softwareDriverIndex() {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && SDL_strcmp(info.name, "software") == 0) return i;
+    }
+    return -1;
+}
+
+}  // namespace
 
 SdlBackend::SdlBackend(const WindowOptions& options) {
     // Stretching the canvas over a bigger window looks better filtered than blocky.
@@ -43,6 +55,15 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     }
     // Render targets are needed for the canvas; the frame loop paces itself, so no vsync.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (renderer_ && (chosen == nullptr || *chosen == '\0') && drawsOpenGlInSoftware(renderer_)) {
+        // OpenGL drawn in software: SDL's software renderer does better (SdlRendererChoice.h),
+        // drawing straight into the window's own pixels.
+        SDL_DestroyRenderer(renderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer_ = SDL_CreateRenderer(window_, softwareDriverIndex(), SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    }
     if (!renderer_) {
         error_ = std::string("cannot create a renderer: ") + SDL_GetError();
         return;
@@ -239,7 +260,8 @@ void SdlBackend::endFrame() {
     Rect area = whole;
     if (!redrawAll_ && onlyChanges_) area = pixelArea(changedArea(shown_, frame_, whole), whole);
     redrawAll_ = false;
-    if (area.size.width <= 0 || area.size.height <= 0) {
+    const bool drawn = area.size.width > 0 && area.size.height > 0;
+    if (!drawn) {
         ++framesUnchanged_;
         quadsLastFrame_ = 0;
         if (text_) text_->frameDone();
@@ -252,13 +274,36 @@ void SdlBackend::endFrame() {
         std::swap(shown_, frame_);
         if (text_) text_->frameDone();
     }
+    present(presentNeeded_ || !drawn ? whole : area);
     presentNeeded_ = false;
+}
+
+// The canvas (or the part of it given) into the window. A software renderer draws into the
+// window's own pixels, which stay from one present to the next: there only the changed part
+// is copied and handed to the window system when the canvas lands one to one in the window.
+// An OpenGL window's back buffer is undefined after a present, so it always gets all of it.
+void SdlBackend::present(const Rect& area) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     int ww = 0, wh = 0, cw = 0, ch = 0;
     SDL_GetRendererOutputSize(renderer_, &ww, &wh);
+    SDL_QueryTexture(canvas_, nullptr, nullptr, &cw, &ch);
     const Rect box = letterbox(ww, wh);
     const SDL_Rect dst{int(box.origin.x), int(box.origin.y), int(box.size.width), int(box.size.height)};
+    const bool oneToOne = dst.w == cw && dst.h == ch;
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    const bool all = area.size.width >= float(cw) && area.size.height >= float(ch);
+    if (software_ && oneToOne && !all) {
+        const SDL_Rect from{int(area.origin.x), int(area.origin.y), int(area.size.width), int(area.size.height)};
+        const SDL_Rect to{dst.x + from.x, dst.y + from.y, from.w, from.h};
+        SDL_RenderCopy(renderer_, canvas_, &from, &to);
+        SDL_RenderFlush(renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, &to, 1) == 0) {
+            ++partialPresents_;
+            return;
+        }
+        // The window's pixels went (resized): all of it below.
+    }
     // Bars beside the canvas are cleared; a canvas that fills the window needs no clearing.
     if (dst.x > 0 || dst.y > 0 || dst.w < ww || dst.h < wh) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -266,9 +311,7 @@ void SdlBackend::endFrame() {
     }
     // At one window pixel per canvas pixel the canvas is copied unfiltered, which a software
     // rasteriser does much faster.
-    SDL_QueryTexture(canvas_, nullptr, nullptr, &cw, &ch);
-    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-    if (!software_) SDL_SetTextureScaleMode(canvas_, dst.w == cw && dst.h == ch ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (!software_) SDL_SetTextureScaleMode(canvas_, oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
 }

@@ -2,7 +2,8 @@
 //
 // Implements:
 // - a resizable window ("Quenvar" unless told otherwise) and an SDL renderer (accelerated when
-//   the machine has one, else software; SDL_RENDER_DRIVER chooses one by name);
+//   the machine has one, else software, see SdlRendererChoice.h; SDL_RENDER_DRIVER chooses
+//   one by name);
 // - a frame canvas of the design size: every frame is drawn into it in design points, then
 //   stretched over the whole window (the exact-fit policy: the aspect ratio is not kept);
 // - pictures (PNG, JPEG through SDL_image) as SDL textures: pictures the engine releases are
@@ -120,6 +121,8 @@ public:
     // Frames left undrawn because nothing on screen changed, and frames drawn only in part.
     size_t framesUnchanged() const { return framesUnchanged_; }
     size_t framesPartial() const { return framesPartial_; }
+    // Presents that handed the window system only the part of the window that changed.
+    size_t partialPresents() const { return partialPresents_; }
     // The window was exposed or resized: present the next frame even if nothing changed.
     void windowNeedsPresent() { presentNeeded_ = true; }
     // The canvas lost its pixels (the renderer reset its targets): draw the next frame whole.
@@ -135,6 +138,7 @@ private:
     void dropScaled(SDL_Texture* texture);  // null: all
     void applyClip();
     void drawRecorded(const Rect& area);  // the recorded frame, inside `area` of the canvas
+    void present(const Rect& area);       // that part of the canvas, or all of it, to the window
     void drawSmeared(const DrawCommand& command);
     // Draws `texture` (or a flat colour when null) onto the four canvas-space corners.
     void drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&corners)[4], Color3B color,
@@ -182,6 +186,7 @@ private:
     bool presentNeeded_ = true;  // the window lost what it showed
     size_t framesUnchanged_ = 0;
     size_t framesPartial_ = 0;
+    size_t partialPresents_ = 0;
     std::string error_;
 };
 
