@@ -31,7 +31,7 @@ done
 # The Big Win tour shares its picture into the output folder: the file the player would send.
 [ -s "$out/screenshot.png" ] && mv "$out/screenshot.png" "$out/shared-picture.png"
 for shot in splash crossads game-idle spin-motion line-win big-win gamble info-page leaderboard login-dialog \
-  submit login-error signup-dialog gamble-collect shared-picture level-progress; do
+  submit submit-empty login-error signup-dialog forgot-password gamble-collect shared-picture level-progress; do
   [ -s "$out/$shot.png" ] || { echo "no $out/$shot.png"; exit 1; }
 done
 echo "screenshots in $out:"

@@ -72,6 +72,9 @@ const eng::Size kButtonTextArea(160, 76);
 // The boxes' frames are drawn inside their 570 x 103 places so that "My Score" above the name
 // box and the "Sync Profile" button beside it stay clear of the frame.
 const eng::Size kEditFrameInset(56, 16);
+// The boxes' placeholders are white: the white field picture is tinted a mid violet here, on
+// which both the white placeholder and the black typed text read.
+constexpr eng::Color3B kEditFieldTint{150, 125, 205};
 
 }  // namespace
 
@@ -573,6 +576,7 @@ eng::EditBox* LeaderboardScene::addEditControl(float x, float y, const char* pla
                                                int maxLength) {
     eng::EditBox* box = eng::EditBox::create(eng::Size(570, 103), pic("editbox1.png"));
     box->setFrameInset(kEditFrameInset);
+    box->background()->setColor(kEditFieldTint);
     box->setPosition(x, y);
     box->setFont(fontName, static_cast<float>(static_cast<int>(fontSize)));
     box->setFontColor(eng::colors::black);

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -182,6 +183,16 @@ TEST_F(SdlLayout, SubmitScreenKeepsItsWordsOnTheButtonsAndClearOfTheBoxes) {
         for (eng::EditBox* box : boxes)
             EXPECT_FALSE(intersects(textRect(label), frameRect(box)))
                 << "\"" << text << "\" " << show(textRect(label)) << " under the box at " << show(frameRect(box));
+    }
+    // The empty boxes show their placeholders: the field drawn around them is far from their colour.
+    const ScreenImage shot = shoot("layout_submit");
+    for (eng::EditBox* box : boxes) {
+        ASSERT_TRUE(box->text().empty());
+        const eng::Rect frame = frameRect(box);
+        const Rgb field = shot.at(int(frame.maxX() - 30), int(800 - (frame.minY() + frame.maxY()) / 2));
+        const eng::Color3B hint = box->placeholderColor();
+        const int difference = std::abs(field.r - hint.r) + std::abs(field.g - hint.g) + std::abs(field.b - hint.b);
+        EXPECT_GT(difference, 150) << "the placeholder \"" << box->placeholder() << "\" does not stand out from its field";
     }
     // The buttons beside the boxes ("Login", "Sync Profile") stay clear of the frames, with a gap.
     for (const char* text : {"Login", "Sync Profile"}) {
