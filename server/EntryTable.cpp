@@ -76,35 +76,41 @@ uint32_t EntryTable::hashOf(std::string_view packed) {
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
-size_t EntryTable::slotOf(std::string_view packed, uint32_t hash) const {
-    const size_t mask = slots_.size() - 1;
+size_t EntryTable::slotOf(const Part& part, std::string_view packed, uint32_t hash) const {
+    const size_t mask = part.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
+        const Slot& s = part[i];
         if (s.idPlusOne == 0) return i;
         if (s.hash == hash && packedKeyOf((*this)[s.idPlusOne - 1]) == packed) return i;
     }
 }
 
 EntryTable::Id EntryTable::find(std::string_view device) const {
-    if (slots_.empty() || device.size() + 1 > kMaxPart) return kNone;
+    if (device.size() + 1 > kMaxPart) return kNone;
     const PackedKey key(device);
-    const Slot& s = slots_[slotOf(key.view(), hashOf(key.view()))];
+    const uint32_t hash = hashOf(key.view());
+    const Part& part = partOf(hash);
+    if (part.empty()) return kNone;
+    const Slot& s = part[slotOf(part, key.view(), hash)];
     return s.idPlusOne ? s.idPlusOne - 1 : kNone;
 }
 
 EntryTable::Id EntryTable::findOrAdd(std::string_view device, bool& added) {
     added = false;
     if (device.size() + 1 > kMaxPart) return kNone;
-    if ((count_ + 1) * 10 > slots_.size() * 7) grow();
     const PackedKey key(device);
     const uint32_t hash = hashOf(key.view());
-    Slot& s = slots_[slotOf(key.view(), hash)];
+    Part& part = partOf(hash);
+    uint32_t& used = partUsed_[hash >> (32 - kPartBits)];
+    if ((size_t(used) + 1) * 10 > part.size() * 7) grow(part);
+    Slot& s = part[slotOf(part, key.view(), hash)];
     if (s.idPlusOne) return s.idPlusOne - 1;
     if (count_ >= kNone - 1) throw std::length_error("EntryTable is full");
     const Id id = static_cast<Id>(count_);
     if ((id >> kBlockBits) == blocks_.size()) blocks_.push_back(std::make_unique<Entry[]>(kBlock));
     (*this)[id].text = makeText(key.view(), {}, {}, {});
     ++count_;
+    ++used;
     s = Slot{id + 1, hash};
     added = true;
     return id;
@@ -119,15 +125,15 @@ void EntryTable::setText(Id id, std::string_view name, std::string_view city, st
     e.text = makeText(packedKeyOf(e), name, city, cont);
 }
 
-void EntryTable::grow() {
-    std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
+void EntryTable::grow(Part& part) {
+    Part old(part.empty() ? 4 : part.size() * 2);
+    old.swap(part);
+    const size_t mask = part.size() - 1;
     for (const Slot& s : old) {
         if (!s.idPlusOne) continue;
         size_t i = s.hash & mask;
-        while (slots_[i].idPlusOne) i = (i + 1) & mask;
-        slots_[i] = s;
+        while (part[i].idPlusOne) i = (i + 1) & mask;
+        part[i] = s;
     }
 }
 

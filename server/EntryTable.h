@@ -2,8 +2,10 @@
 // first posted, so that a board can hold 32-bit numbers instead of pointers. An entry is
 // its score, times and one allocation holding the device key (32 hex digits kept as
 // 16 bytes), the name, the city and the country; the table finds an entry by its device
-// through an open-addressing index of numbers and hashes (8 bytes a slot). Entries are
-// never removed: a device that posted keeps its number. Not safe for concurrent writers.
+// through an open-addressing index of numbers and hashes (8 bytes a slot), cut in 256
+// parts by the hash that each grow on their own: a new player never waits (nor keeps
+// the boards' readers waiting) for the whole index to be copied. Entries are never
+// removed: a device that posted keeps its number. Not safe for concurrent writers.
 #pragma once
 
 #include <cstddef>
@@ -60,12 +62,17 @@ private:
     };
     static std::string_view packedKeyOf(const Entry& e);
     static uint32_t hashOf(std::string_view packed);
-    size_t slotOf(std::string_view packed, uint32_t hash) const;
-    void grow();
+    static constexpr unsigned kPartBits = 8;
+    using Part = std::vector<Slot>;  // a power of two in size, at most 70 % full
+    const Part& partOf(uint32_t hash) const { return parts_[hash >> (32 - kPartBits)]; }
+    Part& partOf(uint32_t hash) { return parts_[hash >> (32 - kPartBits)]; }
+    size_t slotOf(const Part& part, std::string_view packed, uint32_t hash) const;
+    static void grow(Part& part);
 
     std::vector<std::unique_ptr<Entry[]>> blocks_;
     size_t count_ = 0;
-    std::vector<Slot> slots_;  // a power of two in size, at most 70 % full
+    std::vector<Part> parts_ = std::vector<Part>(size_t(1) << kPartBits);
+    std::vector<uint32_t> partUsed_ = std::vector<uint32_t>(size_t(1) << kPartBits);
 };
 
 } // namespace quenvar

@@ -52,9 +52,10 @@ void ScoreService::background() {
         std::unique_lock lock(stopMutex_);
         return !stopSignal_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping_; });
     };
+    std::string summary;
     for (;;) {
         try {
-            load();
+            summary = load();
             break;
         } catch (const std::exception& e) {
             ServerLog::line(std::string("reading the boards failed, trying again: ") + e.what());
@@ -62,7 +63,7 @@ void ScoreService::background() {
         }
     }
     loaded_ = true;
-    ServerLog::line("boards read");
+    ServerLog::line("boards read: " + summary);
     while (pause(boardSyncMs_ > 0 ? boardSyncMs_ : 60'000)) {
         if (boardSyncMs_ == 0) continue;
         try {
@@ -73,27 +74,40 @@ void ScoreService::background() {
     }
 }
 
-void ScoreService::load() {
-    // In steps, so that the rows read at once stay few however many players there are.
+std::string ScoreService::load() {
+    // In steps, so that the rows read at once stay few however many players there are. A
+    // read that failed and is tried again goes on from where it stopped.
     constexpr int64_t kStep = 20'000;
-    std::string after;
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point t) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+    };
+    const auto started = Clock::now();
     for (;;) {
-        auto devices = storage_.devicesAfter(after, kStep);
+        auto devices = storage_.devicesAfter(devicesReadAfter_, kStep);
         if (devices.empty()) break;
-        after = devices.back().first;
+        devicesReadAfter_ = devices.back().first;
         devices_.addInOrder(devices);
     }
     devices_.inOrderDone();
+    const std::string devicesMs = msSince(started);
+    const auto entriesStarted = Clock::now();
+    size_t entries = 0;
     std::lock_guard lock(syncMutex_);
     for (;;) {
-        auto entries = storage_.entriesAfter(syncedSeq_, kStep);
-        if (entries.empty()) break;
-        for (const auto& e : entries) {
+        auto step = storage_.entriesAfter(syncedSeq_, kStep);
+        if (step.empty()) break;
+        for (const auto& e : step) {
             boards_.apply(e, clock_->nowMs());
             syncedSeq_ = e.seq;
         }
+        entries += step.size();
     }
+    const std::string entriesMs = msSince(entriesStarted);
+    const auto buildStarted = Clock::now();
     boards_.buildBoards(clock_->nowMs());
+    return std::to_string(devices_.size()) + " device keys in " + devicesMs + " ms, " + std::to_string(entries) +
+           " entries in " + entriesMs + " ms, boards built in " + msSince(buildStarted) + " ms";
 }
 
 void ScoreService::syncBoards() {

@@ -44,7 +44,8 @@ private:
     bool knownGame(const std::string& game) const { return games_.count(game) > 0; }
     // True when device is a key issued for game (cached; unknown keys are looked up).
     bool knownDevice(const std::string& game, const std::string& device);
-    void load();
+    // Reads every device key and entry; says how many, and how long it took.
+    std::string load();
     void syncBoards();
     void background();
     static bool period(const std::string& report, BoardPeriod& out);
@@ -58,6 +59,7 @@ private:
 
     DeviceCache devices_;
 
+    std::string devicesReadAfter_;  // the last device key read at start-up
     std::mutex syncMutex_;
     int64_t syncedSeq_ = 0;
     std::atomic<bool> loaded_{false};

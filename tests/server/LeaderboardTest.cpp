@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <random>
+#include <set>
+#include <thread>
 
 namespace quenvar::test {
 namespace {
@@ -273,6 +276,53 @@ TEST_F(LeaderboardTest, BoardsBuiltAtOnceMatchBoardsBuiltPostByPost) {
     expectAlike();
     for (int i = 0; i < 200; ++i) postBoth();  // past midnight too
     expectAlike();
+}
+
+// Readers on three threads while the clock crosses midnight and another thread posts: no
+// read of the new day counts an entry of the old one, and the boards end as a count from
+// scratch gives them.
+TEST_F(LeaderboardTest, ReadsAcrossMidnightWhilePostsComeIn) {
+    const int64_t midnight = kWednesdayNoon + 12 * kHour;
+    for (int i = 0; i < 2000; ++i) post("p" + std::to_string(i), double(i % 97), kWednesdayNoon + i);
+    std::atomic<int64_t> now{midnight - 10};
+    std::atomic<int64_t> postedToday{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> badReads{0}, reads{0};
+    std::vector<std::thread> threads;
+    for (int r = 0; r < 3; ++r)
+        threads.emplace_back([&, r] {
+            std::mt19937 rng{uint32_t(r)};
+            while (!stop) {
+                const int64_t at = now.load();
+                const BoardPeriod p = BoardPeriod(rng() % 3);
+                const auto rank = board_.rank("quenvar", p, "p" + std::to_string(rng() % 2000), rng() % 2 == 0, at);
+                const auto top = board_.top("quenvar", p, false, 5, at);
+                const int64_t today = postedToday.load();
+                if (rank.rank < 0 || rank.rank > rank.total || top.size() > 5) ++badReads;
+                if (at >= midnight && p == BoardPeriod::Daily && rank.total > today) ++badReads;
+                ++reads;
+            }
+        });
+    std::thread writer([&] {
+        std::mt19937 rng(9);
+        std::set<int> devices;
+        for (int n = 0; n < 400; ++n) {
+            const int64_t at = now.load();
+            const int d = int(rng() % 300);
+            // Counted before it is posted: a reader's count of today can only be lower.
+            if (at >= midnight && devices.insert(d).second) ++postedToday;
+            board_.apply(EntryRecord{"quenvar", "p" + std::to_string(d), double(rng() % 97), at, ++seq_, "w", "c", "k"}, at);
+            if (n == 100) now = midnight + 5;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    writer.join();
+    stop = true;
+    for (auto& t : threads) t.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(badReads.load(), 0);
+    EXPECT_EQ(board_.rank("quenvar", BoardPeriod::Daily, "none", false, now).total, postedToday.load());
+    EXPECT_EQ(board_.rank("quenvar", BoardPeriod::All, "none", false, now).total, 2000);
 }
 
 TEST_F(LeaderboardTest, AheadPlayersNearestFirstThenTheDevice) {
