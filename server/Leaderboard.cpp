@@ -157,6 +157,12 @@ void Leaderboard::buildBoards(int64_t nowMs) {
     }
 }
 
+bool Leaderboard::holds(const std::string& gameName, const std::string& device) {
+    std::shared_lock lock(mutex_);
+    auto it = games_.find(gameName);
+    return it != games_.end() && it->second.entries.find(device) != EntryTable::kNone;
+}
+
 Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t nowMs,
                                             std::shared_lock<WriterFirstMutex>& lock) {
     auto stale = [&](Game& g) {

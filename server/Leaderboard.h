@@ -54,6 +54,9 @@ public:
     // up to date again.
     void buildBoards(int64_t nowMs);
 
+    // Whether device has an entry for game (on a board or not).
+    bool holds(const std::string& game, const std::string& device);
+
     Rank rank(const std::string& game, BoardPeriod period, const std::string& device, bool lowFirst, int64_t nowMs);
     std::vector<Row> top(const std::string& game, BoardPeriod period, bool lowFirst, size_t count, int64_t nowMs);
     // The count entries just ahead of the device, nearest first, then the device itself;

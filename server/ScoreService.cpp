@@ -82,15 +82,8 @@ std::string ScoreService::load() {
     const auto msSince = [](Clock::time_point t) {
         return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
     };
-    const auto started = Clock::now();
-    for (;;) {
-        auto devices = storage_.devicesAfter(devicesReadAfter_, kStep);
-        if (devices.empty()) break;
-        devicesReadAfter_ = devices.back().first;
-        devices_.addInOrder(devices);
-    }
-    devices_.inOrderDone();
-    const std::string devicesMs = msSince(started);
+    // Device keys are not read: a key with an entry is known from the boards, any other
+    // is looked up in the database when it is first used.
     const auto entriesStarted = Clock::now();
     size_t entries = 0;
     std::lock_guard lock(syncMutex_);
@@ -106,8 +99,8 @@ std::string ScoreService::load() {
     const std::string entriesMs = msSince(entriesStarted);
     const auto buildStarted = Clock::now();
     boards_.buildBoards(clock_->nowMs());
-    return std::to_string(devices_.size()) + " device keys in " + devicesMs + " ms, " + std::to_string(entries) +
-           " entries in " + entriesMs + " ms, boards built in " + msSince(buildStarted) + " ms";
+    return std::to_string(entries) + " entries in " + entriesMs + " ms, boards built in " + msSince(buildStarted) +
+           " ms";
 }
 
 void ScoreService::syncBoards() {
@@ -120,6 +113,7 @@ void ScoreService::syncBoards() {
 
 bool ScoreService::knownDevice(const std::string& game, const std::string& device) {
     if (!isHexKey(device)) return false;
+    if (boards_.holds(game, device)) return true;
     if (auto known = devices_.isOf(device, game)) return *known;
     // Issued by another server on the same database, perhaps.
     auto stored = storage_.deviceGame(device);

@@ -29,7 +29,7 @@ public:
     ScoreService(Storage& storage, std::shared_ptr<const Clock> clock, std::vector<std::string> games,
                  int64_t boardSyncMs);
     ~ScoreService();
-    // Starts reading every device and entry from the database, in the background.
+    // Starts reading every entry from the database, in the background.
     void start();
     bool loaded() const { return loaded_.load(); }
 
@@ -44,7 +44,7 @@ private:
     bool knownGame(const std::string& game) const { return games_.count(game) > 0; }
     // True when device is a key issued for game (cached; unknown keys are looked up).
     bool knownDevice(const std::string& game, const std::string& device);
-    // Reads every device key and entry; says how many, and how long it took.
+    // Reads every entry; says how many, and how long it took.
     std::string load();
     void syncBoards();
     void background();
@@ -59,7 +59,6 @@ private:
 
     DeviceCache devices_;
 
-    std::string devicesReadAfter_;  // the last device key read at start-up
     std::mutex syncMutex_;
     int64_t syncedSeq_ = 0;
     std::atomic<bool> loaded_{false};

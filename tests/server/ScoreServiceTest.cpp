@@ -52,6 +52,22 @@ TEST_P(ScoreServiceTest, BackupThenMyrankAndTopscores) {
     EXPECT_EQ(names(top(a, "all", 1, 1)), "Cy:16777216");
 }
 
+// After a restart a device key is known from its entry on the boards, or, without an
+// entry, from the database; a key never handed out stays unknown.
+TEST_P(ScoreServiceTest, DeviceKeysAreKnownAfterARestart) {
+    const std::string posted = newDevice(), silent = newDevice();
+    EXPECT_EQ(backup(posted, "Bob", 10.0), "success");
+    restart();
+    EXPECT_EQ(myrank(posted), "1/1");
+    EXPECT_EQ(backup(silent, "Ann", 20.0), "success");
+    EXPECT_EQ(myrank(silent), "1/2");
+    EXPECT_EQ(myrank(posted), "2/2");
+    const auto unknown = post("/Score.svc/Rest/myrank", body({{"game", "quenvar"}, {"devID", randomHexKey()}, {"asc", 0},
+                                                             {"ahead", 2}, {"report", "all"}}));
+    EXPECT_EQ(member(unknown, "error"), "Unknown device");
+    EXPECT_EQ(backup(randomHexKey(), "Eve", 30.0), "error");
+}
+
 TEST_P(ScoreServiceTest, FailuresAnswerErrorAndWriteNothing) {
     const std::string a = newDevice();
     auto errorOf = [&](const char* path, const std::string& b) {
