@@ -2,7 +2,6 @@
 #include "Leaderboard.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace quenvar {
 
@@ -181,8 +180,10 @@ Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t now
         Game& g = games_[name];
         for (int p = 0; p < 2; ++p) roll(g, p, nowMs, retired);
     }
-    // Freeing the ended boards takes a while: not on this read's time.
-    if (!retired.empty()) std::thread([old = std::move(retired)]() mutable { old.clear(); }).detach();
+    // The ended boards are freed with the lock released: a board is a few blocks of
+    // nodes, so this costs a fraction of a millisecond even for a million players (a
+    // thread started to free them cost the readers more: its start took a CPU).
+    retired.clear();
     // The boards are whole whoever rolled them; this read uses them as it finds them.
     lock = std::shared_lock(mutex_);
     return &games_.find(name)->second;

@@ -2,7 +2,9 @@
 // in-memory boards with PLAYERS entries posted during one day, then READERS threads ask
 // for ranks (daily, weekly and all-time in turn) and one thread posts 1,000 scores a
 // second, while the clock the boards read steps from 23:59:59.7 to 00:00:00.0 and on.
-// Prints the longest wait of a read and the 99th percentile, before and after midnight.
+// Prints the longest wait of a read (and when it began), the 99th and 99.9th percentile,
+// before and after midnight, and the longest of the readers' first reads after midnight
+// (the roll-over itself).
 #include "Leaderboard.h"
 
 #include <algorithm>
@@ -28,13 +30,16 @@ std::string deviceKey(long i) {
 struct Sample {
     double ms;
     bool afterMidnight;
+    Steady::time_point start;
 };
 
-void summary(const char* what, std::vector<double> ms) {
+// maxAt: when the longest read began, in ms from the clock's step to midnight.
+void summary(const char* what, std::vector<double> ms, double maxAt) {
     if (ms.empty()) return;
     std::sort(ms.begin(), ms.end());
-    std::printf("RESULT midnight %s reads=%zu p50=%.3f p99=%.3f max=%.3f\n", what, ms.size(), ms[ms.size() / 2],
-                ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back());
+    std::printf("RESULT midnight %s reads=%zu p50=%.3f p99=%.3f p999=%.3f max=%.3f max_at_ms=%.1f\n", what, ms.size(),
+                ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)],
+                ms[std::min(ms.size() - 1, ms.size() * 999 / 1000)], ms.back(), maxAt);
 }
 
 } // namespace
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
                 const auto t0 = Steady::now();
                 boards.rank("quenvar", BoardPeriod(n % 3), deviceKey(who(pick)), false, at);
                 samples[size_t(r)].push_back(
-                    {std::chrono::duration<double, std::milli>(Steady::now() - t0).count(), at >= midnight});
+                    {std::chrono::duration<double, std::milli>(Steady::now() - t0).count(), at >= midnight, t0});
             }
         });
     }
@@ -102,10 +107,25 @@ int main(int argc, char** argv) {
     for (auto& t : threads) t.join();
 
     std::vector<double> before, after;
+    double longest[2] = {-1, -1}, longestAt[2] = {0, 0};
     for (const auto& s : samples)
-        for (const auto& x : s) (x.afterMidnight ? after : before).push_back(x.ms);
+        for (const auto& x : s) {
+            (x.afterMidnight ? after : before).push_back(x.ms);
+            if (x.ms > longest[x.afterMidnight]) {
+                longest[x.afterMidnight] = x.ms;
+                longestAt[x.afterMidnight] = std::chrono::duration<double, std::milli>(x.start - flip).count();
+            }
+        }
+    // The first read of each reader after midnight: one of them swaps the boards, the
+    // others wait for it.
+    double firstAfter = 0;
+    for (const auto& s : samples) {
+        auto first = std::find_if(s.begin(), s.end(), [](const Sample& x) { return x.afterMidnight; });
+        if (first != s.end()) firstAfter = std::max(firstAfter, first->ms);
+    }
     std::printf("%ld players, %d readers, 1,000 posts/s\n", players, readers);
-    summary("before", before);
-    summary("after", after);
+    summary("before", before, longestAt[0]);
+    summary("after", after, longestAt[1]);
+    std::printf("RESULT midnight first_reads_after_max=%.3f\n", firstAfter);
     return 0;
 }
