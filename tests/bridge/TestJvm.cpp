@@ -1,12 +1,10 @@
 // The bridge tests' Java VM and host helpers (see TestJvm.h).
 #include "TestJvm.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
-#include <mutex>
 #include <ostream>
 
 #include "engine/base/Ref.h"
@@ -16,6 +14,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "host/javaInvoke.h"
 #include "state/gameData.h"
+#include "tests/common/CheckedJvm.h"
 
 #ifndef QUENVAR_TEST_CLASS_PATH
 #error "QUENVAR_TEST_CLASS_PATH must name the test program's class path"
@@ -23,18 +22,6 @@
 
 namespace bridge {
 namespace {
-
-std::mutex g_outputMutex;
-std::string g_output;
-
-jint JNICALL captureVmOutput(FILE*, const char* format, va_list args) {
-    char buffer[4096];
-    int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    g_output += buffer;
-    std::fputs(buffer, stderr);  // still visible in the test log
-    return n;
-}
 
 #ifdef QUENVAR_TEST_VARIANT_DIR
 // Every host method the core calls; the variant keeps only the core's natives and the qv* tools.
@@ -80,22 +67,9 @@ JavaVM* createVm() {
     // The class path names this folder first; it must exist when the VM starts.
     std::filesystem::create_directories(QUENVAR_TEST_VARIANT_DIR);
 #endif
-    std::string classPath = std::string("-Djava.class.path=") + QUENVAR_TEST_CLASS_PATH;
-    std::string library = std::string("-Dquenvar.lib=") + QUENVAR_LIBRARY_PATH;
-    JavaVMOption options[4] = {};
-    options[0].optionString = classPath.data();
-    options[1].optionString = library.data();
-    options[2].optionString = const_cast<char*>("-Xcheck:jni");
-    options[3].optionString = const_cast<char*>("vfprintf");
-    options[3].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
-    JavaVMInitArgs init{};
-    init.version = JNI_VERSION_1_8;
-    init.nOptions = 4;
-    init.options = options;
-    init.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &init) != JNI_OK) {
+    if (quenvar::test::startCheckedJvm(QUENVAR_TEST_CLASS_PATH, QUENVAR_LIBRARY_PATH, &vm, &env) != JNI_OK) {
         std::fprintf(stderr, "cannot create the Java VM\n");
         std::abort();
     }
@@ -163,15 +137,9 @@ JNIEnv* env() {
     return e;
 }
 
-std::string vmOutput() {
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    return g_output;
-}
+std::string vmOutput() { return quenvar::test::checkedJvmOutput(); }
 
-void clearVmOutput() {
-    std::lock_guard<std::mutex> lock(g_outputMutex);
-    g_output.clear();
-}
+void clearVmOutput() { quenvar::test::clearCheckedJvmOutput(); }
 
 std::string utf16ToUtf8(const std::u16string& s) {
     std::string out;

@@ -22,10 +22,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -57,6 +55,7 @@
 #include "online/score.h"
 #include "slot/GameScene.h"
 #include "state/gameData.h"
+#include "tests/common/CheckedJvm.h"
 
 extern char** environ;
 
@@ -104,18 +103,6 @@ bool serverHealthy(int port) {
     }
     close(s);
     return ok;
-}
-
-// What the VM prints (checked-JNI warnings among it), kept for the check after each test.
-std::mutex g_vmOutputMutex;
-std::string g_vmOutput;
-jint JNICALL captureVmOutput(FILE*, const char* format, va_list args) {
-    char buffer[4096];
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    std::lock_guard<std::mutex> lock(g_vmOutputMutex);
-    g_vmOutput += buffer;
-    std::fputs(buffer, stderr);
-    return n;
 }
 
 // The whole process shares one JVM and one server.
@@ -183,20 +170,8 @@ protected:
         ASSERT_EQ(LoginDialog::modulus.size(), 88u);
         ASSERT_EQ(LoginDialog::delement.size(), 88u);
 
-        std::string classPath = std::string("-Djava.class.path=") + QUENVAR_DESKTOP_JAR;
-        std::string library = std::string("-Dquenvar.lib=") + QUENVAR_LIBRARY_PATH;
         // Checked JNI: a bad call of the core's (an exception left pending) makes a warning.
-        JavaVMOption options[4] = {};
-        options[0].optionString = classPath.data();
-        options[1].optionString = library.data();
-        options[2].optionString = const_cast<char*>("-Xcheck:jni");
-        options[3].optionString = const_cast<char*>("vfprintf");
-        options[3].extraInfo = reinterpret_cast<void*>(&captureVmOutput);
-        JavaVMInitArgs init{};
-        init.version = JNI_VERSION_1_8;
-        init.nOptions = 4;
-        init.options = options;
-        ASSERT_EQ(JNI_CreateJavaVM(&world.vm, reinterpret_cast<void**>(&world.env), &init), JNI_OK);
+        ASSERT_EQ(quenvar::test::startCheckedJvm(QUENVAR_DESKTOP_JAR, QUENVAR_LIBRARY_PATH, &world.vm, &world.env), JNI_OK);
         javaInvoke::setJavaVM(world.vm);
         jclass local = world.env->FindClass("com/kq/nw/FSAds");  // loads the core into the VM
         ASSERT_NE(local, nullptr);
@@ -243,8 +218,8 @@ protected:
     }
     void TearDown() override {
         {
-            std::lock_guard<std::mutex> lock(g_vmOutputMutex);
-            EXPECT_EQ(g_vmOutput.find("WARNING"), std::string::npos) << g_vmOutput;
+            const std::string vmOutput = quenvar::test::checkedJvmOutput();
+            EXPECT_EQ(vmOutput.find("WARNING"), std::string::npos) << vmOutput;
         }
         eng::Director::shared().reset();
         eng::AutoreleasePool::current().drain();

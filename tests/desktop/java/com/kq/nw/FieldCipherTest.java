@@ -1,6 +1,7 @@
 // The field cipher against the shared test vector, its round trip, and what it must refuse.
 package com.kq.nw;
 
+import com.kq.nw.testing.Expect;
 import java.util.Base64;
 import java.util.HexFormat;
 

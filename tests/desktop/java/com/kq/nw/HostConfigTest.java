@@ -2,6 +2,7 @@
 // cycle surviving a restart, and the key strings from keys.env.
 package com.kq.nw;
 
+import com.kq.nw.testing.Expect;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;

@@ -4,6 +4,7 @@
 // certificate or with an unreadable file the request ends in "unable to connect".
 package com.kq.nw;
 
+import com.kq.nw.testing.Expect;
 import com.sun.net.httpserver.HttpsConfigurator;
 import com.sun.net.httpserver.HttpsServer;
 import java.io.InputStream;

@@ -2,6 +2,7 @@
 // answer must reach the core only inside deliverPending, on the thread that calls it.
 package com.kq.nw;
 
+import com.kq.nw.testing.Expect;
 import com.sun.net.httpserver.HttpServer;
 import java.io.IOException;
 import java.io.OutputStream;

@@ -4,6 +4,7 @@
 package com.kq.nw.hostcheck;
 
 import com.kq.nw.FSAds;
+import com.kq.nw.testing.Expect;
 
 public final class HostScriptCheck {
     private static final String US = "\u001f";
@@ -15,7 +16,7 @@ public final class HostScriptCheck {
         badScripts();
         scriptedFailures();
         coreCalls();
-        Check.finish("HostScriptCheck");
+        Expect.finish("HostScriptCheck");
     }
 
     private static void answersRepeatTheLastValue() {
@@ -25,34 +26,34 @@ public final class HostScriptCheck {
         for (int i = 0; i < seen.length; i++) {
             seen[i] = FSAds.isAppOpenAd();
         }
-        Check.equal("isAppOpenAd answers", "[2, 2, 1, 1, 1]", java.util.Arrays.toString(seen));
+        Expect.equal("isAppOpenAd answers", "[2, 2, 1, 1, 1]", java.util.Arrays.toString(seen));
 
         FSAds.qvSetAnswers("QueryConsent", new String[] {"0", "3"});
-        Check.equal("first consent", "0", FSAds.QueryConsent());
-        Check.equal("second consent", "3", FSAds.QueryConsent());
-        Check.equal("repeated consent", "3", FSAds.QueryConsent());
+        Expect.equal("first consent", "0", FSAds.QueryConsent());
+        Expect.equal("second consent", "3", FSAds.QueryConsent());
+        Expect.equal("repeated consent", "3", FSAds.QueryConsent());
 
         FSAds.qvSetAnswers("Encrypt", new String[] {"c1"});
-        Check.equal("scripted cipher ignores the text", "c1", FSAds.Encrypt("abc", "m", "e"));
+        Expect.equal("scripted cipher ignores the text", "c1", FSAds.Encrypt("abc", "m", "e"));
 
         FSAds.qvSetAnswers("getFileDir", new String[] {null});
-        Check.equal("a scripted null string", null, FSAds.getFileDir());
+        Expect.equal("a scripted null string", null, FSAds.getFileDir());
 
         FSAds.qvSetAnswers("QueryConsent", new String[0]);
-        Check.equal("empty script restores the default", "1", FSAds.QueryConsent());
+        Expect.equal("empty script restores the default", "1", FSAds.QueryConsent());
     }
 
     private static void defaults() {
         FSAds.qvReset();
-        Check.equal("isAppOpenAdEnabled", 0, FSAds.isAppOpenAdEnabled());
-        Check.equal("isAppOpenAd", 0, FSAds.isAppOpenAd());
-        Check.equal("QueryConsent", "1", FSAds.QueryConsent());
-        Check.equal("getFileDir", "", FSAds.getFileDir());
-        Check.equal("getAlbumStorageDir", "", FSAds.getAlbumStorageDir());
-        Check.equal("Encrypt", "E:pw", FSAds.Encrypt("pw", "m", "e"));
-        Check.equal("Decrypt of own cipher", "pw", FSAds.Decrypt("E:pw", "m", "e"));
-        Check.equal("Decrypt removes one prefix only", "E:x", FSAds.Decrypt("E:E:x", "m", "e"));
-        Check.equal("Decrypt of other text", "plain", FSAds.Decrypt("plain", "m", "e"));
+        Expect.equal("isAppOpenAdEnabled", 0, FSAds.isAppOpenAdEnabled());
+        Expect.equal("isAppOpenAd", 0, FSAds.isAppOpenAd());
+        Expect.equal("QueryConsent", "1", FSAds.QueryConsent());
+        Expect.equal("getFileDir", "", FSAds.getFileDir());
+        Expect.equal("getAlbumStorageDir", "", FSAds.getAlbumStorageDir());
+        Expect.equal("Encrypt", "E:pw", FSAds.Encrypt("pw", "m", "e"));
+        Expect.equal("Decrypt of own cipher", "pw", FSAds.Decrypt("E:pw", "m", "e"));
+        Expect.equal("Decrypt removes one prefix only", "E:x", FSAds.Decrypt("E:E:x", "m", "e"));
+        Expect.equal("Decrypt of other text", "plain", FSAds.Decrypt("plain", "m", "e"));
     }
 
     private static void callRecord() {
@@ -70,15 +71,15 @@ public final class HostScriptCheck {
             "ShowConsent",
             "SpeakOut" + US + "\u0000",
         };
-        Check.equal("recorded calls", java.util.Arrays.asList(expected), java.util.Arrays.asList(calls));
-        Check.equal("taking clears the record", 0, FSAds.qvTakeCalls().length);
+        Expect.equal("recorded calls", java.util.Arrays.asList(expected), java.util.Arrays.asList(calls));
+        Expect.equal("taking clears the record", 0, FSAds.qvTakeCalls().length);
     }
 
     private static void badScripts() {
-        Check.throwsA("int answer that is not a number", IllegalArgumentException.class,
+        Expect.throwsA("int answer that is not a number", IllegalArgumentException.class,
                 () -> FSAds.qvSetAnswers("isAppOpenAd", new String[] {"1", "yes"}));
-        Check.equal("a rejected script leaves the default", 0, FSAds.isAppOpenAd());
-        Check.throwsA("answers for a method without result", IllegalArgumentException.class,
+        Expect.equal("a rejected script leaves the default", 0, FSAds.isAppOpenAd());
+        Expect.throwsA("answers for a method without result", IllegalArgumentException.class,
                 () -> FSAds.qvSetAnswers("showAds", new String[] {"1"}));
     }
 
@@ -86,28 +87,28 @@ public final class HostScriptCheck {
         FSAds.qvReset();
         FSAds.qvSetThrowing("isAppOpenAd", true);
         FSAds.qvSetThrowing("showCrossAd", true);
-        Check.throwsA("a method told to throw", IllegalStateException.class, FSAds::isAppOpenAd);
-        Check.throwsA("a void method told to throw", IllegalStateException.class, () -> FSAds.showCrossAd(3, 1));
-        Check.equal("the others answer", "1", FSAds.QueryConsent());
-        Check.equal("a failing call is still recorded", 3, FSAds.qvTakeCalls().length);
+        Expect.throwsA("a method told to throw", IllegalStateException.class, FSAds::isAppOpenAd);
+        Expect.throwsA("a void method told to throw", IllegalStateException.class, () -> FSAds.showCrossAd(3, 1));
+        Expect.equal("the others answer", "1", FSAds.QueryConsent());
+        Expect.equal("a failing call is still recorded", 3, FSAds.qvTakeCalls().length);
         FSAds.qvSetThrowing("isAppOpenAd", false);
-        Check.equal("told to behave again", 0, FSAds.isAppOpenAd());
+        Expect.equal("told to behave again", 0, FSAds.isAppOpenAd());
         FSAds.qvReset();
         FSAds.showCrossAd(3, 1);
-        Check.equal("reset forgets the failures", 1, FSAds.qvTakeCalls().length);
+        Expect.equal("reset forgets the failures", 1, FSAds.qvTakeCalls().length);
     }
 
     private static void coreCalls() {
-        Check.throwsA("unknown entry point", IllegalArgumentException.class,
+        Expect.throwsA("unknown entry point", IllegalArgumentException.class,
                 () -> FSAds.qvCall("ApiNoSuch", new String[0]));
-        Check.throwsA("wrong argument count", IllegalArgumentException.class,
+        Expect.throwsA("wrong argument count", IllegalArgumentException.class,
                 () -> FSAds.qvCall("ApiHTTPResponse", new String[] {"x"}));
-        Check.throwsA("boolean that is not true or false", IllegalArgumentException.class,
+        Expect.throwsA("boolean that is not true or false", IllegalArgumentException.class,
                 () -> FSAds.qvCall("ApiNetworkConnect", new String[] {"1"}));
-        Check.throwsA("int that is not a number", IllegalArgumentException.class,
+        Expect.throwsA("int that is not a number", IllegalArgumentException.class,
                 () -> FSAds.qvCall("ApiRankUpdate", new String[] {"r", "x"}));
         // Well-formed calls reach the native entry point, which is unbound without the core library.
-        Check.throwsA("well-formed call reaches the native", UnsatisfiedLinkError.class,
+        Expect.throwsA("well-formed call reaches the native", UnsatisfiedLinkError.class,
                 () -> FSAds.qvCall("ApiLoginResult", new String[] {"u", "p", "null", "true"}));
     }
 }

@@ -2,6 +2,7 @@
 // signature the core uses: a mismatch would silently turn a call into its default.
 package com.kq.nw.hostcheck;
 
+import com.kq.nw.testing.Expect;
 import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
 import java.util.HashMap;
@@ -52,26 +53,26 @@ public final class HostTableCheck {
         Class<?> host = Class.forName(className, false, HostTableCheck.class.getClassLoader());
         Map<String, Method> byName = new HashMap<>();
         for (Method m : host.getDeclaredMethods()) {
-            Check.that(className + " has one method named " + m.getName(), byName.put(m.getName(), m) == null);
+            Expect.that(className + " has one method named " + m.getName(), byName.put(m.getName(), m) == null);
         }
         checkTable(byName, HOST, false);
         checkTable(byName, NATIVE, true);
         if (className.equals("com.kq.nw.FSAds") && byName.containsKey("qvTakeCalls")) {
             checkTable(byName, new String[][] {{"qvRecord", "(" + S + "[" + S + ")V"}}, true);
         }
-        Check.finish("HostTableCheck " + className);
+        Expect.finish("HostTableCheck " + className);
     }
 
     private static void checkTable(Map<String, Method> byName, String[][] table, boolean isNative) {
         for (String[] row : table) {
             Method m = byName.get(row[0]);
-            Check.that("method " + row[0] + " exists", m != null);
+            Expect.that("method " + row[0] + " exists", m != null);
             if (m == null) {
                 continue;
             }
-            Check.equal("signature of " + row[0], row[1], Descriptors.of(m));
-            Check.that(row[0] + " is static", Modifier.isStatic(m.getModifiers()));
-            Check.equal(row[0] + " is native", isNative, Modifier.isNative(m.getModifiers()));
+            Expect.equal("signature of " + row[0], row[1], Descriptors.of(m));
+            Expect.that(row[0] + " is static", Modifier.isStatic(m.getModifiers()));
+            Expect.equal(row[0] + " is native", isNative, Modifier.isNative(m.getModifiers()));
         }
     }
 }

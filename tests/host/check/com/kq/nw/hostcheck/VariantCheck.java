@@ -3,6 +3,7 @@
 // Usage: VariantCheck SOURCE OUT (OUT must be the first class path entry).
 package com.kq.nw.hostcheck;
 
+import com.kq.nw.testing.Expect;
 import com.kq.nw.tools.HostVariant;
 import java.io.File;
 import java.io.IOException;
@@ -18,36 +19,36 @@ public final class VariantCheck {
         String source = args[0];
         Path out = Path.of(args[1]);
         String first = System.getProperty("java.class.path").split(File.pathSeparator)[0];
-        Check.equal("OUT is first on the class path", out.toAbsolutePath(), Path.of(first).toAbsolutePath());
+        Expect.equal("OUT is first on the class path", out.toAbsolutePath(), Path.of(first).toAbsolutePath());
         empty(out);
 
-        Check.that("unknown method is refused",
+        Expect.that("unknown method is refused",
                 !HostVariant.build(source, out.toString(), new String[] {"NoSuchMethod"}).isEmpty());
-        Check.that("missing source is refused",
+        Expect.that("missing source is refused",
                 !HostVariant.build(source + ".missing", out.toString(), new String[0]).isEmpty());
-        Check.equal("refused builds leave OUT empty", 0L, count(out));
+        Expect.equal("refused builds leave OUT empty", 0L, count(out));
 
         String error = HostVariant.build(source, out.toString(), new String[] {"QueryConsent", "showCrossAd"});
-        Check.equal("variant builds", "", error);
+        Expect.equal("variant builds", "", error);
 
         Class<?> host = Class.forName("com.kq.nw.FSAds");
-        Check.that("FSAds comes from OUT",
+        Expect.that("FSAds comes from OUT",
                 host.getProtectionDomain().getCodeSource().getLocation().getPath().startsWith(
                         out.toAbsolutePath().toUri().getPath()));
         Set<String> names = new HashSet<>();
         for (var m : host.getDeclaredMethods()) {
             names.add(m.getName());
         }
-        Check.that("QueryConsent is gone", !names.contains("QueryConsent"));
-        Check.that("showCrossAd is gone", !names.contains("showCrossAd"));
+        Expect.that("QueryConsent is gone", !names.contains("QueryConsent"));
+        Expect.that("showCrossAd is gone", !names.contains("showCrossAd"));
         for (String kept : new String[] {"isAppOpenAd", "ShowConsent", "ExecuteRequest", "qvTakeCalls", "ApiHTTPResponse"}) {
-            Check.that(kept + " is kept", names.contains(kept));
+            Expect.that(kept + " is kept", names.contains(kept));
         }
         // The variant still works with the helpers it shares with the jar.
         host.getMethod("qvSetAnswers", String.class, String[].class)
                 .invoke(null, "isAppOpenAd", new String[] {"7"});
-        Check.equal("variant answers from its script", 7, host.getMethod("isAppOpenAd").invoke(null));
-        Check.finish("VariantCheck");
+        Expect.equal("variant answers from its script", 7, host.getMethod("isAppOpenAd").invoke(null));
+        Expect.finish("VariantCheck");
     }
 
     private static void empty(Path dir) throws IOException {

@@ -1,22 +1,23 @@
-// Minimal assertions for the test host's own check programs: count failures, exit non-zero.
-package com.kq.nw.hostcheck;
+// Minimal assertions for the Java test programs (the desktop host's tests, the test host's own
+// checks): count failures, exit non-zero.
+package com.kq.nw.testing;
 
 import java.util.Objects;
 
-final class Check {
+public final class Expect {
     private static int failures;
 
-    private Check() {
+    private Expect() {
     }
 
-    static void equal(String what, Object expected, Object actual) {
+    public static void equal(String what, Object expected, Object actual) {
         if (!Objects.equals(expected, actual)) {
             failures++;
             System.err.println("FAIL " + what + ": expected <" + expected + "> but got <" + actual + ">");
         }
     }
 
-    static void that(String what, boolean condition) {
+    public static void that(String what, boolean condition) {
         if (!condition) {
             failures++;
             System.err.println("FAIL " + what);
@@ -24,7 +25,7 @@ final class Check {
     }
 
     /** Runs body and expects it to throw exactly the given kind of exception. */
-    static void throwsA(String what, Class<? extends Throwable> kind, Runnable body) {
+    public static void throwsA(String what, Class<? extends Throwable> kind, Runnable body) {
         try {
             body.run();
             failures++;
@@ -37,7 +38,7 @@ final class Check {
         }
     }
 
-    static void finish(String program) {
+    public static void finish(String program) {
         if (failures > 0) {
             System.err.println(program + ": " + failures + " failure(s)");
             System.exit(1);
