@@ -42,16 +42,23 @@ if(cuts STREQUAL "" OR restart STREQUAL "")
 endif()
 file(WRITE ${WORK}/restart.script "${restart}print state\n")
 
+# run_on_data(N SCRIPT WHAT OUT): runs SCRIPT on the data folder of kill point N, its standard
+# output into OUT; fails the test naming WHAT when the runner fails.
+function(run_on_data n script what out)
+  execute_process(COMMAND ${RUNNER} --data ${WORK}/data${n} ${script}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE printed ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cut ${n}: ${what} failed (${rc}): ${err}")
+  endif()
+  set(${out} "${printed}" PARENT_SCOPE)
+endfunction()
+
 foreach(entry IN LISTS cuts)
   string(REPLACE ":" ";" parts ${entry})
   list(GET parts 0 n)
   list(GET parts 1 awarded)
   file(MAKE_DIRECTORY ${WORK}/data${n})
-  execute_process(COMMAND ${RUNNER} --data ${WORK}/data${n} ${WORK}/cut${n}.script
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "cut ${n}: the run failed (${rc}): ${err}")
-  endif()
+  run_on_data(${n} ${WORK}/cut${n}.script "the run" out)
   # The coin label on the game screen: the balance the player saw.
   if(NOT out MATCHES "label 344 37 \"(-?[0-9]+)\"\n[^\n]*\n*")
     message(FATAL_ERROR "cut ${n}: no coin label at the kill:\n${out}")
@@ -59,11 +66,7 @@ foreach(entry IN LISTS cuts)
   string(REGEX MATCHALL "label 344 37 \"-?[0-9]+\"" shown_all "${out}")
   list(GET shown_all -1 shown_line)
   string(REGEX REPLACE "label 344 37 \"(-?[0-9]+)\"" "\\1" shown "${shown_line}")
-  execute_process(COMMAND ${RUNNER} --data ${WORK}/data${n} ${WORK}/restart.script
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE after ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "cut ${n}: the restart failed (${rc}): ${err}")
-  endif()
+  run_on_data(${n} ${WORK}/restart.script "the restart" after)
   if(NOT after MATCHES "state score (-?[0-9]+)\n")
     message(FATAL_ERROR "cut ${n}: no score after the restart:\n${after}")
   endif()
