@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/SilentLog.h"
@@ -23,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = folder + "/settings.json";
     eng::SettingsStore& store = eng::SettingsStore::shared();
     store.close();
-    // Files set aside as corrupt are not kept between runs.
-    std::system(("rm -f " + folder + "/*").c_str());
+    // Files set aside as corrupt are not kept between runs (removed here, not by a shell per run,
+    // which cost most of the run's time).
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        std::filesystem::remove(entry.path(), ignored);
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
