@@ -14,7 +14,8 @@
 # QUENVAR_BENCH_MODES ("myrank topscores backup mixed"), QUENVAR_BENCH_MIDNIGHT_PLAYERS
 # (1000000; 0 leaves the midnight run out),
 # QUENVAR_BENCH_ENGINES ("sqlite postgresql"), QUENVAR_BENCH_CPUS (e.g. "0,1": pin the
-# server and wrk to these CPUs), QUENVAR_BUILD_DIR (build).
+# server and wrk to these CPUs), QUENVAR_BENCH_LOAD_CPUS (e.g. "2,3": wrk on these instead),
+# QUENVAR_BUILD_DIR (build).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 cd "$QUENVAR_ROOT"
@@ -28,6 +29,8 @@ midnight_players="${QUENVAR_BENCH_MIDNIGHT_PLAYERS:-1000000}"
 build="${QUENVAR_BUILD_DIR:-$QUENVAR_ROOT/build}"
 pin=()
 [ -n "${QUENVAR_BENCH_CPUS:-}" ] && pin=(taskset -c "$QUENVAR_BENCH_CPUS")
+load_pin=("${pin[@]}")
+[ -n "${QUENVAR_BENCH_LOAD_CPUS:-}" ] && load_pin=(taskset -c "$QUENVAR_BENCH_LOAD_CPUS")
 
 if [ ! -x "$build/quenvar-server" ] || [ ! -x "$build/quenvar-server-seed" ] || [ ! -x "$build/quenvar-server-midnight" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -107,7 +110,7 @@ for engine in $engines; do
     "$read_ms" "$(( rss_kb / 1024 ))" "$(( rss_kb * 1024 / players ))" >>"$extra"
   run_wrk() {  # mode connections label
     local line
-    line="$(QUENVAR_BENCH_MODE=$1 "${pin[@]}" wrk -t 2 -c "$2" -d "${seconds}s" --timeout 5s \
+    line="$(QUENVAR_BENCH_MODE=$1 "${load_pin[@]}" wrk -t 2 -c "$2" -d "${seconds}s" --timeout 5s \
       -s bench/server/quenvar.lua "http://127.0.0.1:$port" | grep '^RESULT')"
     echo "$line"
     # RESULT mode rps=.. p50=.. p90=.. p99=.. p999=.. max=.. requests=.. failed=.. errors=..

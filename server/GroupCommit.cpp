@@ -1,7 +1,29 @@
 // Group commit.
 #include "GroupCommit.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+
 namespace quenvar {
+namespace {
+
+// A futex on the flag itself: the committer's wake touches no memory of the request
+// (which may already be gone once the flag is set), and a wait returns only once it is.
+void waitUntilSet(std::atomic<uint32_t>& flag) {
+    while (flag.load(std::memory_order_acquire) == 0)
+        syscall(SYS_futex, reinterpret_cast<uint32_t*>(&flag), FUTEX_WAIT_PRIVATE, 0u, nullptr, nullptr, 0);
+}
+
+void setAndWake(std::atomic<uint32_t>& flag) {
+    uint32_t* address = reinterpret_cast<uint32_t*>(&flag);
+    flag.store(1, std::memory_order_release);
+    syscall(SYS_futex, address, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+} // namespace
 
 GroupCommit::GroupCommit(Storage& storage) : storage_(storage), committer_([this] { run(); }) {}
 
@@ -29,10 +51,14 @@ void GroupCommit::insertDevice(DeviceWrite write) {
 }
 
 void GroupCommit::submit(Pending& p) {
-    std::unique_lock lock(mutex_);
-    queue_.push_back(&p);
-    queued_.notify_one();
-    finished_.wait(lock, [&] { return p.done; });
+    bool wake;
+    {
+        std::lock_guard lock(mutex_);
+        wake = queue_.empty();  // otherwise the committer has been told already
+        queue_.push_back(&p);
+    }
+    if (wake) queued_.notify_one();
+    waitUntilSet(p.done);
     if (p.error) std::rethrow_exception(p.error);
 }
 
@@ -52,8 +78,8 @@ void GroupCommit::run() {
         devices.clear();
         entries.clear();
         for (Pending* p : batch) {
-            if (p->device) devices.push_back(p->deviceWrite);
-            else entries.push_back(p->entryWrite);
+            if (p->device) devices.push_back(std::move(p->deviceWrite));
+            else entries.push_back(std::move(p->entryWrite));
         }
         std::exception_ptr error;
         std::vector<EntryRecord> records;
@@ -63,14 +89,13 @@ void GroupCommit::run() {
             error = std::current_exception();
         }
 
-        lock.lock();
         size_t next = 0;
         for (Pending* p : batch) {
             p->error = error;
             if (!error && !p->device) p->result = std::move(records[next++]);
-            p->done = true;
+            setAndWake(p->done);
         }
-        finished_.notify_all();
+        lock.lock();
     }
 }
 

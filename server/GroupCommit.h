@@ -7,6 +7,7 @@
 
 #include "Storage.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -35,14 +36,16 @@ private:
         EntryWrite entryWrite;
         EntryRecord result;
         std::exception_ptr error;
-        bool done = false;
+        // Set by the committer once the batch is durable; the request waits on it alone,
+        // so a commit wakes exactly the requests it answers.
+        std::atomic<uint32_t> done{0};
     };
     void submit(Pending& p);
     void run();
 
     Storage& storage_;
     std::mutex mutex_;
-    std::condition_variable queued_, finished_;
+    std::condition_variable queued_;
     std::vector<Pending*> queue_;
     bool stopping_ = false;
     std::thread committer_;

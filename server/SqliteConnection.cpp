@@ -29,7 +29,10 @@ SqliteConnection::SqliteConnection(const std::string& path) : writer_(writerFor(
                        true);
     }
     sqlite3_busy_timeout(db_, 10000);
-    execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+    execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
+               // Statement journals of the batched upserts stay in memory, not in a temporary file.
+               " PRAGMA temp_store=MEMORY;");
+    sqlite3_wal_autocheckpoint(db_, kBackstopFrames);
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -96,6 +99,22 @@ SqlRows SqliteConnection::run(const std::string& sql, const std::vector<SqlValue
     }
     sqlite3_reset(stmt);
     return rows;
+}
+
+bool SqliteConnection::checkpointWal(int restartFrames) {
+    int logFrames = 0, copied = 0;
+    // The bulk while commits go on: they append behind what is being copied.
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_BUSY) return true;
+    if (rc != SQLITE_OK) return false;
+    if (logFrames < restartFrames) return true;
+    // Under steady writes a checkpoint that runs beside them never catches up with the
+    // end of the log, and the log would only grow. Now and then the last pages are
+    // copied between two commits (this waits for the database file's sync): with all of
+    // the log in the database, the next commit writes the log from its start again.
+    std::lock_guard lock(*writer_);
+    rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    return rc == SQLITE_OK || rc == SQLITE_BUSY;
 }
 
 void SqliteConnection::begin() {

@@ -14,6 +14,10 @@ namespace quenvar {
 
 class SqliteConnection final : public SqlConnection {
 public:
+    // A commit copies the log into the database itself only past this many pages (about
+    // 200 MB): normally WalCheckpointer has done it long before, off the commits.
+    static constexpr int kBackstopFrames = 50'000;
+
     explicit SqliteConnection(const std::string& path);
     ~SqliteConnection() override;
     const char* engine() const override { return "sqlite"; }
@@ -24,6 +28,11 @@ public:
     void rollback() override;
     void lockSchema() override {}  // BEGIN IMMEDIATE already holds the only write lock
     bool healthy() const override { return db_ != nullptr; }
+    // Copies the committed log into the database file (see WalCheckpointer); once the log
+    // holds restartFrames pages or more, also its last pages between two commits, so that
+    // it starts over. False when SQLite refused for another reason than a checkpoint
+    // already running.
+    bool checkpointWal(int restartFrames);
 
 private:
     [[noreturn]] void fail(int code, const char* what);

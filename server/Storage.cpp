@@ -34,6 +34,7 @@ Storage::Storage(const std::string& url, size_t poolSize, int64_t nowMs) : pool_
     auto conn = pool_.acquire();
     engine_ = conn->engine();
     Migrations::apply(*conn, nowMs);
+    if (isSqliteUrl(url)) checkpointer_ = std::make_unique<WalCheckpointer>(url.substr(7));
 }
 
 std::optional<std::string> Storage::deviceGame(const std::string& device) {

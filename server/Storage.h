@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ConnectionPool.h"
+#include "WalCheckpointer.h"
 
 #include <optional>
 
@@ -115,6 +116,7 @@ public:
 private:
     ConnectionPool pool_;
     const char* engine_ = "";
+    std::unique_ptr<WalCheckpointer> checkpointer_;  // SQLite only
 };
 
 } // namespace quenvar
