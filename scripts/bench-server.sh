@@ -11,11 +11,13 @@
 # midnight (quenvar-server-midnight, 1,000,000 players): the longest read wait. Stops by itself.
 # Usage: scripts/bench-server.sh [seconds per run, default 10]
 # Environment: QUENVAR_BENCH_PLAYERS (100000), QUENVAR_BENCH_CONNECTIONS (32),
+# QUENVAR_BENCH_WRITE_CONNECTIONS (64: backup), QUENVAR_BENCH_MIXED_READERS (4: myrank beside
+# the backups in mixed, few so that the backups keep their rate),
 # QUENVAR_BENCH_MODES ("myrank topscores backup mixed"), QUENVAR_BENCH_MIDNIGHT_PLAYERS
 # (1000000; 0 leaves the midnight run out),
 # QUENVAR_BENCH_ENGINES ("sqlite postgresql"), QUENVAR_BENCH_CPUS (e.g. "0,1": pin the
 # server and wrk to these CPUs), QUENVAR_BENCH_LOAD_CPUS (e.g. "2,3": wrk on these instead),
-# QUENVAR_BUILD_DIR (build).
+# QUENVAR_BENCH_EXTRAS (1; 0 leaves the slow-client and reset-timing runs out), QUENVAR_BUILD_DIR (build).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 cd "$QUENVAR_ROOT"
@@ -23,6 +25,9 @@ cd "$QUENVAR_ROOT"
 seconds="${1:-10}"
 players="${QUENVAR_BENCH_PLAYERS:-100000}"
 connections="${QUENVAR_BENCH_CONNECTIONS:-32}"
+write_connections="${QUENVAR_BENCH_WRITE_CONNECTIONS:-64}"
+mixed_readers="${QUENVAR_BENCH_MIXED_READERS:-4}"
+extras="${QUENVAR_BENCH_EXTRAS:-1}"
 engines="${QUENVAR_BENCH_ENGINES:-sqlite postgresql}"
 modes="${QUENVAR_BENCH_MODES:-myrank topscores backup mixed}"
 midnight_players="${QUENVAR_BENCH_MIDNIGHT_PLAYERS:-1000000}"
@@ -77,7 +82,10 @@ export QUENVAR_OUTBOX="$work/outbox"
 export QUENVAR_BENCH_KEYS="$work/keys.txt"
 port=18737
 report="$work/report.txt"
-printf '%-11s %-13s %9s %8s %8s %8s %8s %8s %7s\n' engine request "req/s" "p50 ms" "p90 ms" "p99 ms" "p99.9" "max ms" failed >"$report"
+printf '%-11s %-13s %9s %8s %8s %8s %8s %8s %7s %9s %9s\n' engine request "req/s" "p50 ms" "p90 ms" "p99 ms" "p99.9" \
+  "max ms" failed "srv p50" "srv p99" >"$report"
+commits="$work/commits.txt"
+: >"$commits"
 slow="${QUENVAR_BENCH_SLOW:-200}"
 extra="$work/extra.txt"
 : >"$extra"
@@ -96,7 +104,8 @@ for engine in $engines; do
   echo "== $engine: seeding $players players"
   "$build/quenvar-server-seed" "$db" "$players" "$QUENVAR_BENCH_KEYS"
   # The load comes from one address: its limits are lifted for the run.
-  QUENVAR_DB="$db" QUENVAR_LISTEN="127.0.0.1:$port" QUENVAR_CONNECTIONS_PER_ADDRESS=$(( connections + 64 )) \
+  QUENVAR_DB="$db" QUENVAR_LISTEN="127.0.0.1:$port" QUENVAR_TIMINGS=1 \
+    QUENVAR_CONNECTIONS_PER_ADDRESS=$(( connections + write_connections + mixed_readers + 64 )) \
     QUENVAR_RESETS_PER_ADDRESS_HOUR=1000000000 QUENVAR_DEVICE_KEYS_PER_ADDRESS_HOUR=1000000000 \
     "${pin[@]}" "$build/quenvar-server" >"$work/server-$engine.log" 2>&1 &
   server_pid=$!
@@ -108,40 +117,74 @@ for engine in $engines; do
   rss_kb="$(awk '/^VmRSS/ {print $2}' "/proc/$server_pid/status")"
   printf '%-11s %-28s %s ms to read the boards, then %s MB resident (%s bytes a player)\n' "$engine" "start-up, $players players" \
     "$read_ms" "$(( rss_kb / 1024 ))" "$(( rss_kb * 1024 / players ))" >>"$extra"
-  run_wrk() {  # mode connections label
-    local line
-    line="$(QUENVAR_BENCH_MODE=$1 "${load_pin[@]}" wrk -t 2 -c "$2" -d "${seconds}s" --timeout 5s \
-      -s bench/server/quenvar.lua "http://127.0.0.1:$port" | grep '^RESULT')"
-    echo "$line"
-    # RESULT mode rps=.. p50=.. p90=.. p99=.. p999=.. max=.. requests=.. failed=.. errors=..
-    value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$line"; }
-    printf '%-11s %-13s %9s %8s %8s %8s %8s %8s %7s\n' "$engine" "$3" "$(value rps)" "$(value p50)" \
-      "$(value p90)" "$(value p99)" "$(value p999)" "$(value max)" "$(( $(value failed) + $(value errors) ))" >>"$report"
+  log="$work/server-$engine.log"
+  # The server's own timings (QUENVAR_TIMINGS): SIGUSR1 logs those since the last signal.
+  timings() {  # prints the timings lines logged for this signal
+    local before
+    before=$(wc -l <"$log")
+    kill -USR1 "$server_pid"
+    for _ in $(seq 100); do
+      tail -n +"$((before + 1))" "$log" | grep -q ' timings wait for a worker' && break
+      sleep 0.05
+    done
+    tail -n +"$((before + 1))" "$log" | grep ' timings ' || true
   }
+  run_wrk() {  # mode connections: the RESULT line
+    QUENVAR_BENCH_MODE=$1 "${load_pin[@]}" wrk -t 2 -c "$2" -d "${seconds}s" --timeout 5s \
+      -s bench/server/quenvar.lua "http://127.0.0.1:$port" | grep '^RESULT'
+  }
+  report_line() {  # label RESULT-line timings-lines route
+    # RESULT mode rps=.. p50=.. p90=.. p99=.. p999=.. max=.. requests=.. failed=.. errors=..
+    value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
+    inside() { sed -n "s/.* timings $3: .* $1 \([0-9.]*\) ms.*/\1/p" <<<"$2" | head -n 1; }
+    printf '%-11s %-13s %9s %8s %8s %8s %8s %8s %7s %9s %9s\n' "$engine" "$1" "$(value rps "$2")" \
+      "$(value p50 "$2")" "$(value p90 "$2")" "$(value p99 "$2")" "$(value p999 "$2")" "$(value max "$2")" \
+      "$(( $(value failed "$2") + $(value errors "$2") ))" "$(inside p50 "$3" "$4")" "$(inside p99 "$3" "$4")" >>"$report"
+  }
+  commits_line() {  # label timings-lines
+    local c
+    c="$(sed -n 's/.* timings commits: \(.*\)/\1/p' <<<"$2")"
+    [ -n "$c" ] && printf '%-11s %-13s %s\n' "$engine" "$1" "$c" >>"$commits"
+    return 0
+  }
+  timings >/dev/null
   for mode in $modes; do
     if [ "$mode" = mixed ]; then
-      echo "== $engine mixed: backup and myrank at once, ${seconds}s, $connections connections each"
-      run_wrk backup "$connections" mixed-backup > "$work/mixed-backup.txt" &
+      echo "== $engine mixed: backup on $write_connections connections and myrank on $mixed_readers at once, ${seconds}s"
+      run_wrk backup "$write_connections" > "$work/mixed-backup.txt" &
       writer=$!
-      run_wrk myrank "$connections" mixed-myrank
+      reader="$(run_wrk myrank "$mixed_readers")"
       wait "$writer"
-      cat "$work/mixed-backup.txt"
+      writer="$(cat "$work/mixed-backup.txt")"
+      t="$(timings)"
+      echo "$writer"; echo "$reader"; echo "$t"
+      report_line mixed-backup "$writer" "$t" backup
+      report_line mixed-myrank "$reader" "$t" myrank
+      commits_line mixed-backup "$t"
       continue
     fi
-    echo "== $engine $mode: ${seconds}s, $connections connections"
-    run_wrk "$mode" "$connections" "$mode"
+    c="$connections"
+    [ "$mode" = backup ] && c="$write_connections"
+    echo "== $engine $mode: ${seconds}s, $c connections"
+    line="$(run_wrk "$mode" "$c")"
+    t="$(timings)"
+    echo "$line"; echo "$t"
+    report_line "$mode" "$line" "$t" "$mode"
+    [ "$mode" = backup ] && commits_line backup "$t"
   done
-  echo "== $engine: ${seconds}s of requests from 127.0.0.1 while $slow slow clients dribble from 127.0.0.2"
-  line="$("$build/quenvar-server-slowclients" "$port" "$slow" "$seconds" | grep '^RESULT')"
-  echo "$line"
-  value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$line"; }
-  printf '%-11s %-28s answered %s/%s, p50 %s ms, p99 %s ms, max %s ms\n' "$engine" "beside $slow slow clients" \
-    "$(value answered)" "$(value sent)" "$(value p50)" "$(value p99)" "$(value max)" >>"$extra"
-  echo "== $engine: password reset answer times, 500 known and 500 unknown e-mail addresses"
-  line="$("$build/quenvar-server-resettiming" "$port" 500 | grep '^RESULT')"
-  echo "$line"
-  printf '%-11s %-28s known p50 %s ms, p99 %s ms; unknown p50 %s ms, p99 %s ms\n' "$engine" "password reset" \
-    "$(value known_p50)" "$(value known_p99)" "$(value unknown_p50)" "$(value unknown_p99)" >>"$extra"
+  if [ "$extras" = 1 ]; then
+    echo "== $engine: ${seconds}s of requests from 127.0.0.1 while $slow slow clients dribble from 127.0.0.2"
+    line="$("$build/quenvar-server-slowclients" "$port" "$slow" "$seconds" | grep '^RESULT')"
+    echo "$line"
+    value() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$line"; }
+    printf '%-11s %-28s answered %s/%s, p50 %s ms, p99 %s ms, max %s ms\n' "$engine" "beside $slow slow clients" \
+      "$(value answered)" "$(value sent)" "$(value p50)" "$(value p99)" "$(value max)" >>"$extra"
+    echo "== $engine: password reset answer times, 500 known and 500 unknown e-mail addresses"
+    line="$("$build/quenvar-server-resettiming" "$port" 500 | grep '^RESULT')"
+    echo "$line"
+    printf '%-11s %-28s known p50 %s ms, p99 %s ms; unknown p50 %s ms, p99 %s ms\n' "$engine" "password reset" \
+      "$(value known_p50)" "$(value known_p99)" "$(value unknown_p50)" "$(value unknown_p99)" >>"$extra"
+  fi
   kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=""
   if [ -n "$pg_pid" ]; then kill -INT "$pg_pid"; wait "$pg_pid" 2>/dev/null || true; pg_pid=""; fi
 done
@@ -153,9 +196,17 @@ if [ "$midnight_players" -gt 0 ]; then
 fi
 
 echo
-echo "quenvar-server load test: $players players on the board, $connections connections, ${seconds}s per run," \
-  "$(nproc) CPUs${QUENVAR_BENCH_CPUS:+ (pinned to $QUENVAR_BENCH_CPUS)}"
+echo "quenvar-server load test: $players players on the board, $connections connections" \
+  "($write_connections for backup, $mixed_readers for myrank beside them in mixed), ${seconds}s per run," \
+  "$(nproc) CPUs${QUENVAR_BENCH_CPUS:+ (server pinned to $QUENVAR_BENCH_CPUS)}${QUENVAR_BENCH_LOAD_CPUS:+, wrk to $QUENVAR_BENCH_LOAD_CPUS}"
 cat "$report"
+echo "(wrk's figures from the client; srv p50/p99: the same requests timed inside the server, from a worker"
+echo " having the request to the answer written, per QUENVAR_TIMINGS)"
+if [ -s "$commits" ]; then
+  echo
+  echo "group commits during the backup runs (each a transaction and its sync):"
+  cat "$commits"
+fi
 echo
 cat "$extra"
 if [ -n "$midnight" ]; then

@@ -31,6 +31,11 @@ int64_t nowMs() {
         .count();
 }
 
+int64_t nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 ConnectionFront::ConnectionFront(ConnectionLimits limits, int workers, const TlsContext* tls, Answer answer)
@@ -288,6 +293,7 @@ void ConnectionFront::dispatch(HttpConnection& c, size_t length, bool closeAfter
     c.requestLength = length;
     c.closeAfterAnswer = closeAfter;
     c.phase = HttpConnection::Phase::Answering;
+    c.queuedNs = nowNs();
     unwatch(c);
     auto it = held_.find(c.fd());
     Held owned = std::move(it->second);
@@ -309,6 +315,7 @@ void ConnectionFront::work() {
             c = std::move(work_.front());
             work_.pop_front();
         }
+        queueWaits_.record(nowNs() - c->queuedNs);
         ConnectionStream stream(*c, localAddress_, localPort_);
         const size_t pending = c->outgoing.size();
         bool closed = false;

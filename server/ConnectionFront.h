@@ -18,6 +18,7 @@
 #pragma once
 
 #include "HttpConnection.h"
+#include "LatencyHistogram.h"
 
 #include <httplib.h>
 
@@ -68,6 +69,8 @@ public:
         uint64_t accepted = 0, refusedPerAddress = 0, refusedTotal = 0, timedOut = 0;
     };
     Counts counts() const;
+    // How long whole requests waited for a worker.
+    LatencyHistogram& queueWaits() { return queueWaits_; }
 
 private:
     using Held = std::unique_ptr<HttpConnection>;
@@ -103,6 +106,7 @@ private:
     int64_t lastScan_ = 0, lastLog_ = 0;
     Counts logged_;
 
+    LatencyHistogram queueWaits_;
     mutable std::mutex countsMutex_;
     Counts counts_;
 

@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 
 namespace quenvar {
@@ -62,6 +63,16 @@ void GroupCommit::submit(Pending& p) {
     if (p.error) std::rethrow_exception(p.error);
 }
 
+GroupCommit::Stats GroupCommit::stats() const {
+    return Stats{commits_.load(), writes_.load(), commitTimes_.summary()};
+}
+
+void GroupCommit::resetStats() {
+    commits_.store(0);
+    writes_.store(0);
+    commitTimes_.reset();
+}
+
 void GroupCommit::run() {
     std::vector<Pending*> batch;
     std::vector<DeviceWrite> devices;
@@ -83,11 +94,16 @@ void GroupCommit::run() {
         }
         std::exception_ptr error;
         std::vector<EntryRecord> records;
+        const auto start = std::chrono::steady_clock::now();
         try {
             records = storage_.writeBatch(devices, entries);
         } catch (...) {
             error = std::current_exception();
         }
+        commitTimes_.record(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+        commits_.fetch_add(1, std::memory_order_relaxed);
+        writes_.fetch_add(batch.size(), std::memory_order_relaxed);
 
         size_t next = 0;
         for (Pending* p : batch) {

@@ -5,6 +5,7 @@
 // is on disk, and a disk sync is shared by all the writes that arrived during the last.
 #pragma once
 
+#include "LatencyHistogram.h"
 #include "Storage.h"
 
 #include <atomic>
@@ -29,6 +30,15 @@ public:
     EntryRecord saveEntry(EntryWrite write);
     void insertDevice(DeviceWrite write);
 
+    // Commits so far: how many, the writes they held, how long each took (a
+    // transaction and its sync).
+    struct Stats {
+        uint64_t commits = 0, writes = 0;
+        LatencyHistogram::Summary commitTimes;
+    };
+    Stats stats() const;
+    void resetStats();
+
 private:
     struct Pending {
         bool device = false;
@@ -47,6 +57,8 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_;
     std::vector<Pending*> queue_;
+    std::atomic<uint64_t> commits_{0}, writes_{0};
+    LatencyHistogram commitTimes_;
     bool stopping_ = false;
     std::thread committer_;
 };

@@ -60,6 +60,7 @@ public:
     bool idle = false;           // kept alive, no byte of the next request yet
     bool failed = false;         // the worker's send failed: close it
     uint32_t watchedEvents = 0;  // what epoll watches it for; 0 when not watched
+    int64_t queuedNs = 0;        // steady clock when the whole request went to the workers
 
 private:
     Io tlsResult(int ret);

@@ -10,6 +10,7 @@
 #include "PasswordHasher.h"
 #include "RateLimiter.h"
 #include "ResetMailer.h"
+#include "RouteTimings.h"
 #include "ScoreService.h"
 #include "ServerLog.h"
 #include "Storage.h"
@@ -136,6 +137,7 @@ std::string QuenvarServer::answer(const std::string& path, const std::string& bo
 }
 
 void QuenvarServer::routes() {
+    if (config_.timings) timings_ = std::make_unique<RouteTimings>();
     http_ = std::make_unique<HttpEndpoint>();
     auto& http = *http_;
     http.set_payload_max_length(kMaxBodyBytes);
@@ -186,9 +188,10 @@ void QuenvarServer::routes() {
         res.status = 200;
         res.set_content(JsonAnswer::error("The server could not complete the request; try again later"), kJson);
     });
-    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
+    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        const auto took = std::chrono::steady_clock::now() - requestStart;
+        if (timings_) timings_->record(req.path, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
+        const double ms = std::chrono::duration<double, std::milli>(took).count();
         const bool ok = res.body.rfind("{\"status\":\"success\"", 0) == 0;
         const bool json = res.get_header_value("Content-Type") == kJson;
         char buf[200];
@@ -213,6 +216,27 @@ int QuenvarServer::bind() {
     const int port = front_->bind(config_.host, config_.port, &why);
     if (port < 0) ServerLog::line(why);
     return port;
+}
+
+void QuenvarServer::logTimings() {
+    if (!timings_) return;
+    for (const auto& line : timings_->lines()) ServerLog::line("timings " + line);
+    timings_->reset();
+    if (front_) {
+        const auto waits = front_->queueWaits().summary();
+        front_->queueWaits().reset();
+        if (waits.count) ServerLog::line("timings wait for a worker: " + LatencyHistogram::text(waits));
+    }
+    if (score_) {
+        const auto s = score_->writes().stats();
+        score_->writes().resetStats();
+        if (s.commits) {
+            char mean[40];
+            std::snprintf(mean, sizeof mean, "%.1f", double(s.writes) / double(s.commits));
+            ServerLog::line("timings commits: " + LatencyHistogram::text(s.commitTimes, "commits") + "; " +
+                            std::to_string(s.writes) + " writes, " + mean + " a commit");
+        }
+    }
 }
 
 void QuenvarServer::settle() {

@@ -22,6 +22,7 @@ class Outbox;
 class PasswordHasher;
 class RateLimiter;
 class ResetMailer;
+class RouteTimings;
 class ScoreService;
 class Storage;
 class TlsContext;
@@ -53,6 +54,9 @@ public:
         uint64_t accepted = 0, refusedPerAddress = 0, refusedTotal = 0, timedOut = 0;
     };
     ConnectionCounts connectionCounts() const;
+    // With QUENVAR_TIMINGS: logs the answer times per request kind, the waits for a
+    // worker and the commits since the last call (or the start), then counts afresh.
+    void logTimings();
     // Until the work handed off the request path (password-reset mails) is done.
     void settle();
     // The answer to one service request, without HTTP (path as under /Score.svc/Rest/...).
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<ResetMailer> mailer_;
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<TlsContext> tls_;
+    std::unique_ptr<RouteTimings> timings_;
     std::unique_ptr<HttpEndpoint> http_;
     std::unique_ptr<ConnectionFront> front_;  // last: its workers use http_
 };

@@ -40,6 +40,8 @@ public:
     std::string activate(std::string_view body);
     std::string restore(std::string_view body);
 
+    GroupCommit& writes() { return writes_; }
+
 private:
     bool knownGame(const std::string& game) const { return games_.count(game) > 0; }
     // True when device is a key issued for game (cached; unknown keys are looked up).

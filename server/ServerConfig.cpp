@@ -87,6 +87,9 @@ bool ServerConfig::apply(const std::map<std::string, std::string>& values, std::
         } else if (name == "QUENVAR_BOARD_SYNC_MS") {
             if (!toInt(value, 0, 86'400'000, n)) return bad("is out of range");
             boardSyncMs = n;
+        } else if (name == "QUENVAR_TIMINGS") {
+            if (!toInt(value, 0, 1, n)) return bad("must be 0 or 1");
+            timings = n == 1;
         } else if (name == "QUENVAR_TLS_CERT") tlsCert = value;
         else if (name == "QUENVAR_TLS_KEY") tlsKey = value;
         else if (name == "QUENVAR_REQUEST_DEADLINE_MS") {

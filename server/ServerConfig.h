@@ -13,6 +13,7 @@
 //   QUENVAR_PUBLIC_URL      address of this server as mail readers reach it (reset links)
 //   QUENVAR_MAIL_FROM       From: of the reset messages
 //   QUENVAR_THREADS         HTTP worker threads (64); QUENVAR_DB_POOL connections (8)
+//   QUENVAR_TIMINGS         1: answer times per request kind, logged on SIGUSR1 and at the end (0)
 //   QUENVAR_BOARD_SYNC_MS   how often the boards read entries other servers wrote (250)
 //   QUENVAR_TLS_CERT, QUENVAR_TLS_KEY   PEM certificate chain and key: HTTPS only (--tls-cert, --tls-key)
 //   QUENVAR_REQUEST_DEADLINE_MS   time a client has for a request's handshake, headers and body (10000)
@@ -48,6 +49,7 @@ struct ServerConfig {
     int threads = 64;
     int dbPool = 8;
     int64_t boardSyncMs = 250;
+    bool timings = false;
     std::string tlsCert, tlsKey;  // both or neither
     int64_t requestDeadlineMs = 10'000;
     int64_t keepAliveMs = 10'000;

@@ -1,6 +1,7 @@
 // quenvar-server [--config FILE] [--db sqlite:PATH | --db postgresql://...] [--listen HOST:PORT]
 //                [--outbox DIR] [--tls-cert FILE --tls-key FILE]
-// Serves until SIGINT or SIGTERM.
+// Serves until SIGINT or SIGTERM. With QUENVAR_TIMINGS=1, SIGUSR1 logs the answer times
+// so far and starts counting afresh; they are logged at the end too.
 #include "QuenvarServer.h"
 #include "ServerLog.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -54,11 +56,12 @@ int main(int argc, char** argv) {
                     (config->tlsCert.empty() ? " (plain HTTP)" : " (HTTPS)"));
     std::thread waiter([&] {
         int sig = 0;
-        sigwait(&signals, &sig);
+        while (sigwait(&signals, &sig) == 0 && sig == SIGUSR1) server.logTimings();
         ServerLog::line("stopping");
         server.stop();
     });
     const bool ok = server.run();
+    server.logTimings();
     if (waiter.joinable()) {
         // Wakes the waiter from sigwait (SIGTERM is blocked, so it ends nothing).
         pthread_kill(waiter.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
