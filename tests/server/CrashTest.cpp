@@ -1,6 +1,8 @@
-// The real quenvar-server killed (SIGKILL) at random points while clients write: after
-// each kill it must start again cleanly and hold every write it acknowledged (a write
-// that was in flight may or may not be there). On each engine.
+// The real quenvar-server killed (SIGKILL) at random points while clients write as fast
+// as it lets them (as many connections as the load test's backups): after each kill it
+// must start again cleanly and hold every write it acknowledged (a write that was in
+// flight may or may not be there). On each engine; the rate reached before each kill
+// is printed.
 #include "JsonRequest.h"
 #include "SqlConnection.h"
 #include "TestKeys.h"
@@ -20,6 +22,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
@@ -59,6 +62,9 @@ public:
             setenv("QUENVAR_KEY_EXPONENT", kExponent.c_str(), 1);
             setenv("QUENVAR_ARGON2_MEMORY_KIB", "8", 1);
             setenv("QUENVAR_ARGON2_PASSES", "1", 1);
+            // The load comes from one address: lift its limits, as the load test does.
+            setenv("QUENVAR_CONNECTIONS_PER_ADDRESS", "1000", 1);
+            setenv("QUENVAR_DEVICE_KEYS_PER_ADDRESS_HOUR", "1000000000", 1);
             execl(QUENVAR_SERVER_EXE, QUENVAR_SERVER_EXE, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -129,8 +135,8 @@ TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
         double acked = -1;
         std::vector<double> unanswered;  // sent since the last acknowledged write, answer lost
     };
-    // Enough writers at once that their writes share commits.
-    constexpr int kWriters = 24, kPerWriter = 2, kRounds = 5;
+    // As many writers as the load test's backup connections: commits of many writes each.
+    constexpr int kWriters = 64, kPerWriter = 2, kRounds = 5;
     std::vector<Device> devices;
     {
         httplib::Client c("127.0.0.1", server.port());
@@ -146,6 +152,8 @@ TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
     double next = 1;
     for (int round = 0; round < kRounds; ++round) {
         std::atomic<bool> stop{false};
+        std::atomic<int64_t> acknowledged{0};
+        const auto started = std::chrono::steady_clock::now();
         std::vector<std::thread> writers;
         for (int w = 0; w < kWriters; ++w) {
             writers.emplace_back([&, w, base = next + w * 1'000'000] {
@@ -166,6 +174,7 @@ TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
                     if (field(res->body, "status") == "success") {
                         d.acked = score;
                         d.unanswered.clear();
+                        ++acknowledged;
                     }
                     if (w == 0 && i % 8 == 0) {
                         auto k = c.Post("/Score.svc/Rest/devid", "{\"game\":\"quenvar\"}", "application/json");
@@ -176,10 +185,15 @@ TEST_P(CrashTest, KilledWhileWritingLosesNoAcknowledgedWrite) {
                 }
             });
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 300)(rng)));
+        // Long enough for the load to reach its rate, then at a random point of it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(400, 1200)(rng)));
+        const int64_t beforeKill = acknowledged.load();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         server.kill(SIGKILL);
         stop = true;
         for (auto& t : writers) t.join();
+        std::printf("[ %s ] kill %d after %.2f s: %lld backups acknowledged, %.0f a second\n", GetParam().c_str(),
+                    round + 1, seconds, static_cast<long long>(beforeKill), double(beforeKill) / seconds);
         next += 10'000'000;
 
         ASSERT_TRUE(server.start()) << "the server did not start again after kill " << round;
