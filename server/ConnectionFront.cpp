@@ -128,6 +128,7 @@ bool ConnectionFront::run() {
             } else if (fd == wake_) {
                 uint64_t value;
                 while (::read(wake_, &value, sizeof value) > 0) {}
+                wakePending_.store(false);
                 takeReturned();
             } else if (auto it = held_.find(fd); it != held_.end()) {
                 handle(*it->second, events[i].events);
@@ -138,6 +139,7 @@ bool ConnectionFront::run() {
             lastScan_ = now;
             expire();
             logRefusals(now);
+            ServerLog::flush();
         }
         if (listenerPausedUntil_ && now >= listenerPausedUntil_) {
             listenerPausedUntil_ = 0;
@@ -159,6 +161,7 @@ bool ConnectionFront::run() {
     workers_.clear();
     returned_.clear();
     held_.clear();
+    ServerLog::flush();
     perAddress_.clear();
     total_ = 0;
     return ok;
@@ -339,8 +342,12 @@ void ConnectionFront::work() {
             std::lock_guard<std::mutex> lock(queueMutex_);
             returned_.push_back(std::move(c));
         }
-        const uint64_t one = 1;
-        [[maybe_unused]] auto n = ::write(wake_, &one, sizeof one);
+        // Cleared before the connection thread takes what is returned, so a connection
+        // returned after that clearing wakes it again.
+        if (!wakePending_.exchange(true)) {
+            const uint64_t one = 1;
+            [[maybe_unused]] auto n = ::write(wake_, &one, sizeof one);
+        }
     }
 }
 

@@ -97,6 +97,9 @@ private:
     std::string localAddress_;
     int localPort_ = 0;
     std::atomic<bool> stopping_{false};
+    // Set while the connection thread has been woken for returned connections and has
+    // not yet taken them: a commit that answers many requests at once wakes it once.
+    std::atomic<bool> wakePending_{false};
     int64_t listenerPausedUntil_ = 0;
 
     // Front thread only.

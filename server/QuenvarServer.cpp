@@ -197,7 +197,7 @@ void QuenvarServer::routes() {
         char buf[200];
         std::snprintf(buf, sizeof buf, "%s %s %d %s %.3fms", req.method.substr(0, 8).c_str(),
                       loggedPath(req.path).c_str(), res.status, json ? (ok ? "success" : "error") : "-", ms);
-        ServerLog::line(buf);
+        ServerLog::request(buf);
     });
 }
 
