@@ -26,7 +26,8 @@ void setAndWake(std::atomic<uint32_t>& flag) {
 
 } // namespace
 
-GroupCommit::GroupCommit(Storage& storage) : storage_(storage), committer_([this] { run(); }) {}
+GroupCommit::GroupCommit(Storage& storage, Committed committed)
+    : storage_(storage), committed_(std::move(committed)), committer_([this] { run(); }) {}
 
 GroupCommit::~GroupCommit() {
     {
@@ -104,6 +105,13 @@ void GroupCommit::run() {
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
         commits_.fetch_add(1, std::memory_order_relaxed);
         writes_.fetch_add(batch.size(), std::memory_order_relaxed);
+        if (!error && committed_ && !records.empty()) {
+            try {
+                committed_(records);
+            } catch (...) {
+                // Durable all the same: the requests are answered as written.
+            }
+        }
 
         size_t next = 0;
         for (Pending* p : batch) {

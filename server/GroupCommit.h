@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -21,7 +22,13 @@ public:
     // Writes per transaction at most; more wait for the next one.
     static constexpr size_t kMaxBatch = 1024;
 
-    explicit GroupCommit(Storage& storage);
+    // Called on the committer thread with a batch's entries once they are durable and
+    // before any of their requests is answered: the boards take them in there, one
+    // thread for the whole batch, rather than each request's worker taking the boards'
+    // write lock in turn (a worker descheduled while holding it held up every read).
+    using Committed = std::function<void(const std::vector<EntryRecord>&)>;
+
+    explicit GroupCommit(Storage& storage, Committed committed = {});
     ~GroupCommit();
     GroupCommit(const GroupCommit&) = delete;
     GroupCommit& operator=(const GroupCommit&) = delete;
@@ -54,6 +61,7 @@ private:
     void run();
 
     Storage& storage_;
+    Committed committed_;
     std::mutex mutex_;
     std::condition_variable queued_;
     std::vector<Pending*> queue_;

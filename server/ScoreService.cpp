@@ -111,6 +111,11 @@ void ScoreService::syncBoards() {
     }
 }
 
+void ScoreService::applyCommitted(const std::vector<EntryRecord>& records) {
+    const int64_t now = clock_->nowMs();
+    for (const auto& r : records) boards_.apply(r, now);
+}
+
 bool ScoreService::knownDevice(const std::string& game, const std::string& device) {
     if (!isHexKey(device)) return false;
     if (boards_.holds(game, device)) return true;
@@ -222,8 +227,8 @@ std::string ScoreService::backup(std::string_view body) {
         return JsonAnswer::error("Member \"data\" is not Base64 of at most 16 KiB");
     if (!knownGame(game)) return JsonAnswer::error("Unknown game");
     if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
-    const int64_t now = clock_->nowMs();
-    boards_.apply(writes_.saveEntry(EntryWrite{game, device, std::nearbyint(scr), name, city, cont, data, now}), now);
+    // On the boards too once this returns (applyCommitted).
+    writes_.saveEntry(EntryWrite{game, device, std::nearbyint(scr), name, city, cont, data, clock_->nowMs()});
     return JsonAnswer().finish();
 }
 

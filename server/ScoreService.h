@@ -50,10 +50,13 @@ private:
     std::string load();
     void syncBoards();
     void background();
+    void applyCommitted(const std::vector<EntryRecord>& records);
     static bool period(const std::string& report, BoardPeriod& out);
 
     Storage& storage_;
-    GroupCommit writes_{storage_};
+    // Its committer applies each durable batch to boards_ (constructed before any write
+    // can arrive, destroyed after the last is answered).
+    GroupCommit writes_{storage_, [this](const std::vector<EntryRecord>& records) { applyCommitted(records); }};
     std::shared_ptr<const Clock> clock_;
     std::set<std::string> games_;
     int64_t boardSyncMs_;
