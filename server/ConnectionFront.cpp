@@ -10,6 +10,8 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -309,6 +311,12 @@ void ConnectionFront::dispatch(HttpConnection& c, size_t length, bool closeAfter
 }
 
 void ConnectionFront::work() {
+    // A worker woken (its backup committed, a request queued) waits for the one running
+    // to finish its request rather than preempting it: on few cores a short read is not
+    // held up by each of the many workers one commit wakes at once. The connection
+    // thread keeps the normal policy.
+    sched_param normal{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &normal);
     for (;;) {
         Held c;
         {
