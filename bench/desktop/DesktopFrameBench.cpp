@@ -4,6 +4,7 @@
 // environment chooses others. Reported per frame: mean time, frames per second, the 99th
 // percentile and the slowest frame seen, which must stay under 1/60 s for a spin never to drop
 // below 60 fps, with the frames over 1/60 s and how many of them decoded a picture file.
+// QUENVAR_BENCH_NO_SPLASH=1 builds the screen without decoding its pictures ahead first;
 // QUENVAR_BENCH_DECODE_IN_FRAME=1 turns the backend's kept pictures and decoding ahead off;
 // QUENVAR_BENCH_DRAW_WHOLE_FRAMES=1 draws every frame whole instead of only where it changed.
 // The "AfterPopup" runs close a popup before every spin (the screens then drop the textures
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -25,6 +27,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/FileResolver.h"
+#include "engine/runtime/PictureSet.h"
 #include "engine/runtime/Seams.h"
 #include "engine/runtime/TextureCache.h"
 #include "engine/scene/BitmapFont.h"
@@ -73,6 +76,12 @@ public:
         gameData::destroyForTests();
         gameData::getData()->score = 1e12;
         GameScene::bFirst = false;
+        // As in the game, the screen's pictures are decoded in the background while the splash
+        // screen shows (until its first poll, 2 s); QUENVAR_BENCH_NO_SPLASH=1 builds it cold.
+        if (!getenv("QUENVAR_BENCH_NO_SPLASH")) {
+            eng::PictureSet::prepareAhead(GameScene::picturesShown());
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+        }
         // Building the screen (its pictures loaded) and its first frame, timed apart.
         const auto built = std::chrono::steady_clock::now();
         eng::Scene* scene = GameScene::scene();
@@ -172,6 +181,16 @@ void openAndClosePopup(WindowedGame& run) {
     eng::Director::shared().stepFrame(1.0f / 60.0f);
 }
 
+// Closes the popups a spin opened (award, gamble offer): in the game they wait for the player
+// and no reel turns beneath them.
+void closePopups(WindowedGame& run) {
+    std::vector<ExitLayer*> popups;
+    for (eng::Node* child : run.game->children())
+        if (auto* popup = dynamic_cast<ExitLayer*>(child)) popups.push_back(popup);
+    for (ExitLayer* popup : popups) popup->removeFromParent();
+    run.game->popupOpen = false;
+}
+
 // One benchmark iteration = one frame; a new spin starts as soon as the last one is over,
 // and any popup the spins open is closed so that the reels keep turning. With
 // `popupBeforeEachSpin`, a popup opens and closes (untimed) before every spin, as when the
@@ -187,7 +206,7 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
     Frames cold;
     for (int frame = 0; frame < 4 * 120; ++frame) {
         if (!run.game->isSpinning) {
-            run.game->popupOpen = false;
+            closePopups(run);
             run.game->spinReels();
         }
         timedFrame(run, cold);
@@ -197,8 +216,8 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
     const size_t unchangedBefore = run.unchanged(), partialBefore = run.partial();
     for (auto _ : state) {
         if (!run.game->isSpinning) {
+            closePopups(run);
             if (popupBeforeEachSpin) openAndClosePopup(run);
-            run.game->popupOpen = false;
             run.game->spinReels();
         }
         timedFrame(run, steady);

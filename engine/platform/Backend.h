@@ -61,6 +61,10 @@ public:
     // them side by side now and hands each out when it is loaded; an empty list lets go of
     // those nobody loaded.
     virtual void preparePictures(const std::vector<std::string>& fullPaths) { (void)fullPaths; }
+    // Pictures a screen still to come will load (full paths): a backend that can starts
+    // decoding them in the background now and returns at once; loading one later takes it
+    // decoded. A new call replaces the pictures of the one before.
+    virtual void preparePicturesAhead(const std::vector<std::string>& fullPaths) { (void)fullPaths; }
 
     // Frame drawing: the director calls beginFrame, visits the scene into renderer(), endFrame.
     virtual void beginFrame() = 0;

@@ -33,6 +33,17 @@ void PictureSet::load(const std::vector<std::string>& names) {
     backend().preparePictures({});  // whatever was decoded and not taken goes
 }
 
+void PictureSet::prepareAhead(const std::vector<std::string>& names) {
+    TextureCache& cache = TextureCache::shared();
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        if (cache.find(name)) continue;
+        std::string path = FileResolver::shared().fullPathFor(name);
+        if (!path.empty()) paths.push_back(std::move(path));
+    }
+    backend().preparePicturesAhead(paths);
+}
+
 void PictureSet::clear() {
     for (Texture* t : textures_) t->release();
     textures_.clear();

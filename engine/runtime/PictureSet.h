@@ -20,6 +20,9 @@ public:
 
     // Loads every name not held yet; names of files that do not exist are skipped.
     void load(const std::vector<std::string>& names);
+    // The pictures of a screen still to come (names as for load): the backend decodes them in
+    // the background from now on, so that the screen's load only has to upload them.
+    static void prepareAhead(const std::vector<std::string>& names);
     // Lets go of every picture (the texture cache drops those nothing else shows).
     void clear();
     size_t size() const { return textures_.size(); }

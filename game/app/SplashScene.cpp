@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "engine/runtime/PictureSet.h"
 #include "engine/scene/Scene.h"
 #include "host/javaInvoke.h"
 #include "online/LeaderboardScene.h"
@@ -25,6 +26,7 @@ constexpr const char* kAdTimeoutKey = "adTimeout";
 // the ad in front does not count), the game goes on as if it had ended.
 constexpr float kAdTimeout = 30.0f;
 constexpr const char* kMenuNotification = "gotoMenuScreen";
+constexpr const char* kPrepareKey = "preparePictures";
 }  // namespace
 
 eng::Scene* SplashScene::scene() {
@@ -73,6 +75,10 @@ bool SplashScene::init() {
 
     observe(this, kMenuNotification, [this](eng::Ref* payload) { gotoMenuScreen(payload); });
     schedule([this](float dt) { checkAdAvailable(dt); }, 2.0f, kPollKey);
+    // The slot machine's pictures are decoded in the background while the loading bar turns
+    // (from a few frames on, so the first ones show at once); building its screen then
+    // only uploads them.
+    scheduleOnce([](float) { eng::PictureSet::prepareAhead(GameScene::picturesShown()); }, 0.05f, kPrepareKey);
     return true;
 }
 

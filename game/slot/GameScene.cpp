@@ -316,11 +316,26 @@ void GameScene::writeSpinCounters() {
 
 // ===================================================================================== 2
 
+std::string GameScene::symbolPicture(int theme, int id) {
+    return format("symbols/theme%d/item%d%d.png", theme, theme, id + 1);
+}
+
+std::string GameScene::symbolAltPicture(int theme, int id) {
+    return format("symbols/theme%d/item%d%d_1.png", theme, theme, id + 1);
+}
+
+std::vector<std::string> GameScene::symbolFrames(int theme, int id) {
+    const int n = id + 1;
+    std::vector<std::string> frames;
+    for (int frame = 1; frame <= (id < 11 ? 44 : 33); ++frame)
+        frames.push_back(format("symbols/theme%d/%d/symbl_%d%d.png", theme, n, n, frame));
+    return frames;
+}
+
 void GameScene::getItemList(int theme) {
     eng::TextureCache& cache = eng::TextureCache::shared();
     for (int id = 0; id < slotmath::kSymbolCount; ++id) {
-        shapeItem* item = shapeItem::create(id, format("symbols/theme%d/item%d%d.png", theme, theme, id + 1),
-                                            format("symbols/theme%d/item%d%d_1.png", theme, theme, id + 1));
+        shapeItem* item = shapeItem::create(id, symbolPicture(theme, id), symbolAltPicture(theme, id));
         symbols->add(item);
         cache.addImage(item->imageName);
         cache.addImage(item->altImageName);
@@ -341,29 +356,24 @@ void GameScene::fetchAnimationIMages() {
     const int theme = gameState->symbolTheme;
     for (size_t i = 0; i < symbols->count(); ++i) {
         auto* item = symbols->at<shapeItem>(i);
-        const int n = item->symbolId + 1;
         if (item->symbolId < 11) {
-            for (int frame = 1; frame <= 44; ++frame) {
-                item->animationFrames.push_back(format("symbols/theme%d/%d/symbl_%d%d.png", theme, n, n, frame));
-            }
+            item->animationFrames = symbolFrames(theme, item->symbolId);
         } else {
-            for (int frame = 1; frame <= 33; ++frame) {
-                eng::TextureCache::shared().addImage(format("symbols/theme%d/%d/symbl_%d%d.png", theme, n, n, frame));
-            }
+            for (const std::string& frame : symbolFrames(theme, item->symbolId)) eng::TextureCache::shared().addImage(frame);
         }
     }
 }
 
-std::vector<std::string> GameScene::picturesShown() const {
+std::vector<std::string> GameScene::picturesShown() {
     std::vector<std::string> names = {"selectrect.png", "spin_button_01.png", "spin_button_03.png",
                                       "spin_button_stop_02.png", "main_back1.jpg", "free_games_back1.jpg"};
-    for (size_t i = 0; i < symbols->count(); ++i) {
-        const auto* item = symbols->at<shapeItem>(i);
-        names.push_back(item->imageName);
-        names.push_back(item->altImageName);
-        names.insert(names.end(), item->animationFrames.begin(), item->animationFrames.end());
+    // The symbols of the one theme the slot machine shows.
+    for (int id = 0; id < slotmath::kSymbolCount; ++id) {
+        names.push_back(symbolPicture(1, id));
+        names.push_back(symbolAltPicture(1, id));
+        const std::vector<std::string> frames = symbolFrames(1, id);
+        names.insert(names.end(), frames.begin(), frames.end());
     }
-    for (int frame = 1; frame <= 33; ++frame) names.push_back(format("symbols/theme1/12/symbl_12%d.png", frame));
     for (int frame = 0; frame <= 49; ++frame)
         names.push_back(format(frame < 10 ? "spin_button_animation/spin_button_animation_0000%d.png"
                                           : "spin_button_animation/spin_button_animation_000%d.png",

@@ -38,6 +38,10 @@ public:
     // --- Creation ---------------------------------------------------------------------
     static eng::Scene* scene();  // a new scene holding one new game screen
     static GameScene* create();  // auto-released, or null
+    // The pictures of `shownPictures`, held while the screen lives: symbols and their animation
+    // frames, both spinning backgrounds' first frames, the spin button's states and every
+    // popup's pictures.
+    static std::vector<std::string> picturesShown();
     bool init() override;
     const char* screenName() const override { return "GameScene"; }
     ~GameScene() override;
@@ -135,9 +139,11 @@ public:
     eng::Array* getSuffledItems();  // auto-released list of the 12 shared symbols, shuffled
     // The strip ids of a shuffled list (for `strips`).
     static slotmath::Strip stripIds(eng::Array* items);
-    // The pictures of `shownPictures`: animation frames, both spinning backgrounds, the spin
-    // button's states and every popup's pictures.
-    std::vector<std::string> picturesShown() const;
+    // Picture names of symbol `id` (0 to 11) of a theme: on the reel, its second picture, and
+    // the frames of its win animation (the last symbol's are only kept loaded).
+    static std::string symbolPicture(int theme, int id);
+    static std::string symbolAltPicture(int theme, int id);
+    static std::vector<std::string> symbolFrames(int theme, int id);
 
     // --- Spin cycle ---------------------------------------------------------------------
     void button_spin(eng::Ref* sender);

@@ -57,6 +57,8 @@ TEST(SdlFrameList, ChangedAreaCoversWhatMovedOrFallsBackToTheWholeCanvas) {
     };
     FrameList moved = base;
     moved[2] = quad(130, 125, 50, 50);  // inside the clip: old and new place
+    FrameList leftClip = base;
+    leftClip[2] = quad(60, 120, 50, 50);  // partly out of the clip: only the part inside shows
     FrameList tinted = base;
     tinted[4].color = eng::colors::red;
     FrameList faded = base;
@@ -74,6 +76,7 @@ TEST(SdlFrameList, ChangedAreaCoversWhatMovedOrFallsBackToTheWholeCanvas) {
     const Case cases[] = {
         {"nothing changed", base, Rect()},
         {"a quad moved", moved, Rect(120, 120, 60, 55)},
+        {"a quad moved out of its clip", leftClip, Rect(100, 120, 70, 50)},
         {"a tint changed", tinted, Rect(1000, 600, 100, 40)},
         {"an opacity changed", faded, Rect(1000, 600, 100, 40)},
         {"a text changed", retexted, Rect(1000, 600, 100, 40)},

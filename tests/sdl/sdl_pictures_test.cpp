@@ -2,6 +2,7 @@
 // texture back when the same file is asked for again.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <string>
@@ -94,6 +95,36 @@ TEST(SdlPictures, PreparedPicturesLoadWithoutDecodingAndUnusedOnesAreDropped) {
     // A picture shown already is not prepared again.
     sdl.preparePictures({frame(0)});
     EXPECT_EQ(sdl.picturesPrepared(), 3u);
+    for (void* h : handles) sdl.releasePicture(h);
+    sdl.releasePicture(third);
+}
+
+// Pictures asked for ahead are decoded in the background while the caller goes on; loading
+// them later decodes nothing on the caller's thread, a picture asked for twice comes once, a
+// missing one fails to load as ever, and a new request lets go of the pictures nobody took.
+TEST(SdlPictures, PicturesPreparedAheadLoadDecodedAndANewRequestReplacesThem) {
+    eng::sdl::SdlBackend sdl(keepingTwoFrames());
+    ASSERT_TRUE(sdl.ok()) << sdl.error();
+    const std::string missing = std::string(QUENVAR_ASSETS_DIR) + "/main/no_such_picture.jpg";
+    sdl.preparePicturesAhead({frame(0), frame(1), frame(1), missing, frame(2)});
+    for (int wait = 0; wait < 1000 && sdl.picturesDecodingAhead() > 0; ++wait) SDL_Delay(10);
+    ASSERT_EQ(sdl.picturesDecodingAhead(), 0u);
+    void* handles[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        eng::Size size;
+        ASSERT_TRUE(sdl.loadPicture(frame(i), size, handles[i]));
+        EXPECT_EQ(size, eng::Size(1422, 800));
+    }
+    eng::Size size;
+    void* none = nullptr;
+    EXPECT_FALSE(sdl.loadPicture(missing, size, none));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(sdl.picturesDecoded(), 0u) << "decoded in the background";
+    // Frame 2 was never taken: a new request drops it, so loading it now decodes it here.
+    sdl.preparePicturesAhead({frame(3)});
+    void* third = nullptr;
+    ASSERT_TRUE(sdl.loadPicture(frame(2), size, third));
+    EXPECT_EQ(sdl.picturesDecoded(), 1u);
     for (void* h : handles) sdl.releasePicture(h);
     sdl.releasePicture(third);
 }

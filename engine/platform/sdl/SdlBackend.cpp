@@ -73,18 +73,32 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
     SDL_RendererInfo info;
     const bool haveInfo = SDL_GetRendererInfo(renderer_, &info) == 0;
     software_ = haveInfo && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    canvasFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    if (software_) {
+        // Drawn on the CPU, pixels of one format are copied row by row; of two formats, one by
+        // one. So the canvas takes the window's format (the present copies it, scaled or not),
+        // opaque pictures the canvas' (drawing one is then a copy) and the others ARGB.
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(window_);
+        if (windowFormat == SDL_PIXELFORMAT_RGB888) canvasFormat_ = windowFormat;
+    }
     if (!createCanvas()) return;
     text_ = std::make_unique<TextCache>(renderer_);
     smears_ = std::make_unique<SmearCache>(renderer_, options.smearedPictureBytes);
     keptLimit_ = options.keptPictureBytes;
     onlyChanges_ = options.drawOnlyChanges;
-    if (haveInfo) textureFormats_.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    if (software_) {
+        textureFormats_ = {SDL_PIXELFORMAT_ARGB8888};
+        if (canvasFormat_ != SDL_PIXELFORMAT_ARGB8888) textureFormats_.push_back(canvasFormat_);
+    } else if (haveInfo) {
+        textureFormats_.assign(info.texture_formats, info.texture_formats + info.num_texture_formats);
+    }
     if (options.decodeAhead && haveInfo) decoder_ = std::make_unique<PictureDecoder>(textureFormats_);
 }
 
 SdlBackend::~SdlBackend() {
     if (&backend() == this) setBackend(nullptr);
     decoder_.reset();
+    ahead_.reset();
     preparePictures({});
     text_.reset();
     smears_.reset();
@@ -114,7 +128,7 @@ const char* SdlBackend::rendererName() const {
 bool SdlBackend::createCanvas() {
     if (canvas_) SDL_DestroyTexture(canvas_);
     int w = std::max(1, int(std::lround(design_.width))), h = std::max(1, int(std::lround(design_.height)));
-    canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    canvas_ = SDL_CreateTexture(renderer_, canvasFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!canvas_) {
         error_ = std::string("cannot create the frame canvas: ") + SDL_GetError();
         return false;
@@ -141,6 +155,9 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
             picture = ready->second;
             prepared_.erase(ready);
             decodedHere = false;
+        } else if (ahead_ && ahead_->has(fullPath)) {
+            picture = ahead_->take(fullPath, decodedHere);
+            if (!decodedHere) ++picturesPrepared_;
         } else {
             picture = decoder_ ? decoder_->take(fullPath, decodedHere) : PictureDecoder::decode(fullPath, {});
         }
@@ -166,24 +183,38 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
     return true;
 }
 
+// At most four threads (half the processors): the rest of the machine stays free.
+int SdlBackend::decodingThreads() { return std::clamp(SDL_GetCPUCount() / 2, 1, 4); }
+
 void SdlBackend::preparePictures(const std::vector<std::string>& fullPaths) {
     for (auto& entry : prepared_) SDL_FreeSurface(entry.second.surface);
     prepared_.clear();
+    if (ahead_ && ahead_->waiting() == 0) ahead_.reset();
+    if (!renderer_) return;
+    std::vector<std::string> wanted;
+    std::unordered_set<std::string> seen;
+    for (const std::string& path : fullPaths)
+        if (livePaths_.count(path) == 0 && keptByPath_.count(path) == 0 && !(ahead_ && ahead_->has(path)) &&
+            seen.insert(path).second)
+            wanted.push_back(path);
+    if (wanted.empty()) return;
+    std::vector<DecodedPicture> decoded = PictureDecoder::decodeAll(wanted, textureFormats_, decodingThreads());
+    for (size_t i = 0; i < wanted.size(); ++i)
+        if (decoded[i].surface) {
+            prepared_.emplace(wanted[i], decoded[i]);
+            ++picturesPrepared_;
+        }
+}
+
+void SdlBackend::preparePicturesAhead(const std::vector<std::string>& fullPaths) {
+    ahead_.reset();
     if (!renderer_) return;
     std::vector<std::string> wanted;
     std::unordered_set<std::string> seen;
     for (const std::string& path : fullPaths)
         if (livePaths_.count(path) == 0 && keptByPath_.count(path) == 0 && seen.insert(path).second)
             wanted.push_back(path);
-    if (wanted.empty()) return;
-    // Half the processors (at most four) decode; the rest of the machine stays free.
-    const int threads = std::clamp(SDL_GetCPUCount() / 2, 1, 4);
-    std::vector<DecodedPicture> decoded = PictureDecoder::decodeAll(wanted, textureFormats_, threads);
-    for (size_t i = 0; i < wanted.size(); ++i)
-        if (decoded[i].surface) {
-            prepared_.emplace(wanted[i], decoded[i]);
-            ++picturesPrepared_;
-        }
+    if (!wanted.empty()) ahead_ = std::make_unique<PictureBatch>(std::move(wanted), textureFormats_, decodingThreads());
 }
 
 void SdlBackend::releasePicture(void* handle) {

@@ -31,6 +31,7 @@
 
 #include "engine/platform/Backend.h"
 #include "engine/platform/sdl/SdlFrameList.h"
+#include "engine/platform/sdl/SdlPictureBatch.h"
 #include "engine/platform/sdl/SdlPictures.h"
 
 struct SDL_Window;
@@ -83,6 +84,7 @@ public:
     bool loadPicture(const std::string& fullPath, Size& pixelSize, void*& handle) override;
     void releasePicture(void* handle) override;
     void preparePictures(const std::vector<std::string>& fullPaths) override;
+    void preparePicturesAhead(const std::vector<std::string>& fullPaths) override;
     void beginFrame() override;
     Renderer& renderer() override { return *this; }
     void endFrame() override;  // shows the frame in the window
@@ -115,8 +117,10 @@ public:
     // them per frame); those handed back from the kept ones; the bytes kept now.
     size_t picturesDecoded() const { return picturesDecoded_; }
     size_t picturesReused() const { return picturesReused_; }
-    // Pictures decoded side by side ahead of loading (preparePictures).
+    // Pictures decoded side by side ahead of loading (preparePictures, preparePicturesAhead).
     size_t picturesPrepared() const { return picturesPrepared_; }
+    // Pictures asked for ahead that the background has not decoded yet.
+    size_t picturesDecodingAhead() const { return ahead_ ? ahead_->undecoded() : 0; }
     size_t keptBytes() const { return keptBytes_; }
     // Frames left undrawn because nothing on screen changed, and frames drawn only in part.
     size_t framesUnchanged() const { return framesUnchanged_; }
@@ -131,6 +135,7 @@ public:
 private:
     bool createCanvas();
     bool writePicture(SDL_Texture* target, const std::string& path);  // a target texture as a PNG
+    static int decodingThreads();
     SDL_Texture* takeKept(const std::string& fullPath, Size& pixelSize);
     void keep(SDL_Texture* texture, std::string fullPath);
     void decodeNext(const std::string& fullPath);
@@ -148,6 +153,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* canvas_ = nullptr;  // design-size render target
+    uint32_t canvasFormat_ = 0;      // its SDL pixel format
     Size design_{1422, 800};
     std::unordered_map<SDL_Texture*, std::string> pictures_;  // alive picture textures and their files
     std::unordered_map<std::string, int> livePaths_;           // files of those, and how many textures each
@@ -178,6 +184,7 @@ private:
     std::unique_ptr<PictureDecoder> decoder_;  // null: no decoding ahead
     std::vector<uint32_t> textureFormats_;     // the renderer's, best first
     std::unordered_map<std::string, DecodedPicture> prepared_;  // decoded, not loaded yet
+    std::unique_ptr<PictureBatch> ahead_;  // being decoded in the background, not loaded yet
     size_t picturesPrepared_ = 0;
     FrameList frame_;  // the frame being recorded
     FrameList shown_;  // the frame the canvas holds

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/platform/sdl/MotionBlur.h"
 
@@ -15,6 +16,13 @@ Rect unite(const Rect& a, const Rect& b) {
     if (b.size.width <= 0 || b.size.height <= 0) return a;
     const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
     const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return Rect();
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -36,13 +44,24 @@ Rect DrawCommand::bounds() const {
 Rect changedArea(const FrameList& shown, const FrameList& next, const Rect& whole) {
     if (shown.size() != next.size()) return whole;
     Rect area;
+    // The clips in force (intersected): a change is seen only inside them. Both frames have
+    // the same clips wherever they get this far.
+    std::vector<Rect> clips{whole};
     for (size_t i = 0; i < next.size(); ++i) {
         const DrawCommand& a = shown[i];
         const DrawCommand& b = next[i];
+        if (a.kind != b.kind) return whole;
+        if (b.kind == DrawCommand::Kind::PushClip) {
+            if (!(a == b)) return whole;  // a clip that moved changes what every quad inside it shows
+            clips.push_back(intersect(clips.back(), b.clip));
+            continue;
+        }
+        if (b.kind == DrawCommand::Kind::PopClip) {
+            if (clips.size() > 1) clips.pop_back();
+            continue;
+        }
         if (a == b) continue;
-        // A clip that moved changes what every quad inside it shows.
-        if (a.kind != b.kind || a.kind != DrawCommand::Kind::Quad) return whole;
-        area = unite(area, unite(a.bounds(), b.bounds()));
+        area = unite(area, intersect(unite(a.bounds(), b.bounds()), clips.back()));
     }
     return area;
 }

@@ -35,8 +35,9 @@ struct DrawCommand {
 
 using FrameList = std::vector<DrawCommand>;
 
-// The canvas area where `next` can differ from `shown`, or `whole` when their structure
-// (count, kinds, clips) differs; an empty rectangle when they are the same.
+// The canvas area where `next` can differ from `shown` (each changed quad's old and new place,
+// inside the clips in force), or `whole` when their structure (count, kinds, clips) differs;
+// an empty rectangle when they are the same.
 Rect changedArea(const FrameList& shown, const FrameList& next, const Rect& whole);
 
 // The smallest whole-pixel rectangle holding `r`, widened by a pixel for filtered edges and

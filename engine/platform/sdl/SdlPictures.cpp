@@ -26,6 +26,8 @@ bool isOpaque(SDL_Surface* surface) {
     return true;
 }
 
+}  // namespace
+
 // SDL keeps one pixel-format record per format, shared by every surface of that format, and
 // makes it when a surface first needs it. Made here on the main thread before any decoding
 // thread starts (and kept for the process), the decoding threads only ever find them, so two
@@ -45,8 +47,6 @@ void keepPixelFormats(const std::vector<uint32_t>& textureFormats) {
         keep(format);
     for (uint32_t format : textureFormats) keep(format);
 }
-
-}  // namespace
 
 PictureDecoder::PictureDecoder(std::vector<uint32_t> textureFormats) : formats_(std::move(textureFormats)) {
     keepPixelFormats(formats_);

@@ -28,6 +28,10 @@ struct DecodedPicture {
     bool opaque = false;             // no transparent pixel
 };
 
+// SDL's shared pixel-format records for the formats decoding makes and the renderer takes,
+// made on the main thread before any decoding thread starts (see SdlPictures.cpp).
+void keepPixelFormats(const std::vector<uint32_t>& textureFormats);
+
 class PictureDecoder {
 public:
     // `textureFormats`: the renderer's texture formats, best first (SDL_RendererInfo).
