@@ -61,6 +61,10 @@ constexpr const char* kAutoSpinKey = "startAutoSpin";
 constexpr const char* kFreeSpinKey = "startFreeSpin";
 constexpr const char* kSpinSoundKey = "stopSpinSound";
 constexpr const char* kPopupGuardKey = "guardPopupFlag";
+// The plate under the messages that float up over the reels (a bonus credited, coins missing):
+// white words alone would cross the symbols unreadably.
+constexpr const char* kMessagePlate = "message_plate.png";
+const eng::Size kMessagePlatePadding(24, 4);
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
@@ -201,7 +205,8 @@ bool GameScene::init() {
 void GameScene::resumeSavedAwards() {
     if (gameState->creditedAtLaunch > 0) {
         const std::string message = format("%.0f Coins Credited", gameState->creditedAtLaunch);
-        showMessageBubble(kW / 2, kH / 2 + 80, message.c_str(), labelSize(0.8), 100);
+        showMessageBubble(kW / 2, kH / 2 + 80, message.c_str(), labelSize(0.8), 100)
+            ->setBacking(kMessagePlate, kMessagePlatePadding);
         gameState->creditedAtLaunch = 0;
     }
     // Free spins left when the game last ended are played again from the start of this one.
@@ -431,7 +436,8 @@ bool GameScene::spinReels() {
     const bool paid = slotmath::spinIsPaid(freeSpinsLeft);
     // A paid spin needs the whole stake: the balance never goes below zero through a spin.
     if (paid && gameState->score < stake()) {
-        showMessageBubble(kW / 2, kH / 2, "Not enough coins", labelSize(0.8), 100);
+        showMessageBubble(kW / 2, kH / 2, "Not enough coins", labelSize(0.8), 100)
+            ->setBacking(kMessagePlate, kMessagePlatePadding);
         return false;
     }
 
@@ -723,7 +729,8 @@ void GameScene::claimBonus(bool startTimer) {
         gameState->bonustime = t;
         gameState->save();
         const std::string message = format("%d Bonus Coins Credited", kDailyBonus);
-        showMessageBubble(kW / 2, kH / 2, message.c_str(), labelSize(0.8), 100);
+        showMessageBubble(kW / 2, kH / 2, message.c_str(), labelSize(0.8), 100)
+            ->setBacking(kMessagePlate, kMessagePlatePadding);
         speak(message.c_str());
         showCoins();
         bonusSecondsLeft = kBonusPeriod;

@@ -1,7 +1,8 @@
 // Screenshots of the real screens drawn by the SDL backend (offscreen video driver, software
 // renderer), checked for what their layouts must show: the splash screen's pictures, the reel
 // symbols of a scripted spin in the reel windows' cells, the coin label's digits, the award
-// popup and the gamble popup, the gamble's words above its cards, and a shared picture's caption.
+// popup and the gamble popup, the gamble's words above its cards, the plate under the messages
+// that float over the reels, and a shared picture's caption.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -261,6 +262,38 @@ TEST_F(SdlScreens, GambleWordsSitOnAPlateBelowTheCardsAndCoinsAddedCoversYouWin)
     ASSERT_TRUE(bubbles[0]->hasBacking());
     EXPECT_TRUE(contains(worldBox(bubbles[0], bubbles[0]->backingBounds()), plate));
     EXPECT_GT(bubbles[0]->zOrder(), result->zOrder());
+}
+
+// The messages that float up over the reels sit on a dark plate holding their words, so they
+// read over any symbol: the daily bonus credited at opening and a spin refused for want of coins.
+TEST_F(SdlScreens, MessagesFloatingOverTheReelsSitOnAPlate) {
+    const double last = static_cast<double>(clock);
+    clock += 86401;
+    openGame([last](gameData* d) { d->bonustime = last; });
+    auto floating = [this](const std::string& text) -> eng::TextLabel* {
+        for (eng::Node* child : game->children())
+            if (auto* l = dynamic_cast<eng::TextLabel*>(child); l && l->string() == text) return l;
+        return nullptr;
+    };
+    const Rgb plateFill{0x1a, 0x10, 0x45};
+    for (const char* text : {"5000 Bonus Coins Credited", "Not enough coins"}) {
+        if (std::string(text) == "Not enough coins") {
+            step.seconds(3.5);  // the bonus message has floated away
+            state()->score = 0;
+            game->button_spin(nullptr);
+        }
+        eng::TextLabel* label = floating(text);
+        ASSERT_NE(label, nullptr) << text;
+        ASSERT_TRUE(label->hasBacking()) << text;
+        const eng::Rect plate = worldBox(label, label->backingBounds());
+        const eng::Rect words = worldBox(label, label->textBounds());
+        EXPECT_TRUE(contains(plate, words)) << text;
+        const ScreenImage shot = shoot(std::string("floating_message_") + (text[0] == '5' ? "bonus" : "coins"));
+        // Between the plate's border and the words, on both sides: the plate's own colour.
+        const int y = static_cast<int>(800 - (words.minY() + words.maxY()) / 2);
+        for (float x : {(plate.minX() + words.minX()) / 2, (plate.maxX() + words.maxX()) / 2})
+            EXPECT_TRUE(near(shot.at(static_cast<int>(x), y), plateFill, 40)) << text << " at x " << x;
+    }
 }
 
 TEST_F(SdlScreens, ASharedPictureCarriesItsCaptionWhichTheScreenNeverShows) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <cstdlib>
@@ -316,6 +317,44 @@ TEST(Pack, AnimationFramesChangeFromFrameToFrame) {
     }
     EXPECT_EQ(sequences["1"].size(), 44u);
     EXPECT_EQ(sequences["12"].size(), 33u);
+}
+
+// Words painted into pictures keep clear of what shares the picture with them: the switch's
+// ON / OFF beside its knob, STOP above the auto-spin count that the game writes on the lower
+// face, the pay table's SCATTER and WILD inside their cells' panels.
+TEST(Pack, PaintedWordsKeepClearOfKnobsCountsAndCellEdges) {
+    struct Clear {
+        const char* file;
+        int x0, y0, x1, y1;  // a band of the picture with none of the word's paint
+        std::array<uint8_t, 3> ink;
+        int tolerance;
+    };
+    // Switch 80 x 50: knob radius 20, centred at x 53 (on) or 25 (off); letters are white.
+    // Spin button 320 x 118: the count sits on rows 57..93. Pay cells on page 2 end at y 383.
+    const Clear cases[] = {
+        {"drop_menu/switch_button_on.png", 30, 8, 33, 42, {255, 255, 255}, 45},
+        {"drop_menu/switch_button_off.png", 45, 8, 48, 42, {255, 255, 255}, 45},
+        {"spin_button_stop_02.png", 96, 57, 224, 93, {255, 255, 255}, 45},
+        {"Info/info_2_01.png", 700, 384, 880, 410, {0xF4, 0x8F, 0xB1}, 40},
+        {"Info/info_2_01.png", 1070, 384, 1250, 410, {0xFF, 0xD5, 0x4F}, 40},
+    };
+    for (const Clear& c : cases) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(artpack_test::decodePng(packPath(c.file), w, h, px)) << c.file;
+        ASSERT_LE(c.x1, w) << c.file;
+        ASSERT_LE(c.y1, h) << c.file;
+        int inked = 0;
+        for (int y = c.y0; y < c.y1; ++y)
+            for (int x = c.x0; x < c.x1; ++x) {
+                const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                bool near = p[3] > 128;
+                for (int k = 0; k < 3; ++k) near = near && std::abs(int(p[k]) - int(c.ink[size_t(k)])) <= c.tolerance;
+                inked += near;
+            }
+        EXPECT_EQ(inked, 0) << c.file << ": the word's paint reaches into " << c.x0 << "," << c.y0 << " - " << c.x1
+                            << "," << c.y1;
+    }
 }
 
 TEST(Pack, CopiedFontsAreTrueType) {

@@ -415,8 +415,10 @@ void paintSwitch(const Entry& e, Canvas& c, PaintContext& ctx) {
     float kr = (h - 4) / 2 - 3, kx = on ? w - 4 - kr - 3 : 5 + kr;
     TextStyle st;
     st.shadow = Rgba{0, 0, 0, 80};
-    drawText(c, ctx.bold, on ? "ON" : "OFF", int(h * 0.42f), on ? (kx - kr) / 2 + 2 : (kx + kr + w) / 2, h / 2,
-             w * 0.5f, h * 0.6f, st);
+    // The word fills the track beside the knob, never under it.
+    const float roomLeft = on ? 4 : kx + kr + 3, roomRight = on ? kx - kr - 3 : w - 4;
+    drawText(c, ctx.bold, on ? "ON" : "OFF", int(h * 0.42f), (roomLeft + roomRight) / 2, h / 2, roomRight - roomLeft,
+             h * 0.6f, st);
     c.circle(kx, h / 2 + 1.5f, kr, Rgba{0, 0, 0, 70});
     c.circle(kx, h / 2, kr, Rgba{0xFA, 0xFA, 0xFA, 255});
 }

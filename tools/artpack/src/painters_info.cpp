@@ -39,15 +39,21 @@ void payCell(Canvas& c, PaintContext& ctx, int id, float x, float y) {
         drawText(c, ctx.bold, "no pay", 30, tx + 90, y + 67, 180, 40, ink(Rgba{0xDD, 0xDD, 0xDD, 255}));
         return;
     }
+    // The scatter and the wild name themselves under their pays; their rows close up so the
+    // name stays inside the cell's panel (which ends 148 below the cell's top).
+    const bool named = id == 7 || id == 8;
+    const float step = named ? 27 : 32, first = named ? 12 : 22;
+    const int size = named ? 27 : 30;
     int row = 0;
     for (int k = 0; k < 4; ++k) {
         if (!kPays[id][k]) continue;
         std::string text = std::to_string(5 - k) + "x   " + std::to_string(kPays[id][k]);
-        drawText(c, ctx.bold, text, 30, tx + 90, y + 22 + row * 32, 190, 34, ink(Rgba{0xFF, 0xF3, 0xC4, 255}));
+        drawText(c, ctx.bold, text, size, tx + 90, y + first + row * step, 190, step + 2, ink(Rgba{0xFF, 0xF3, 0xC4, 255}));
         ++row;
     }
-    if (id == 7) drawText(c, ctx.bold, "SCATTER", 20, tx + 90, y + 22 + row * 32, 190, 30, ink(Rgba{0xF4, 0x8F, 0xB1, 255}));
-    if (id == 8) drawText(c, ctx.bold, "WILD", 20, tx + 90, y + 22 + row * 32, 190, 30, ink(Rgba{0xFF, 0xD5, 0x4F, 255}));
+    const float nameY = y + first + row * step - 2;
+    if (id == 7) drawText(c, ctx.bold, "SCATTER", 20, tx + 90, nameY, 190, 24, ink(Rgba{0xF4, 0x8F, 0xB1, 255}));
+    if (id == 8) drawText(c, ctx.bold, "WILD", 20, tx + 90, nameY, 190, 24, ink(Rgba{0xFF, 0xD5, 0x4F, 255}));
 }
 
 void payPage(Canvas& c, PaintContext& ctx, int firstId) {

@@ -132,7 +132,11 @@ void paintSpinButton(const Entry& e, Canvas& c, PaintContext& ctx) {
     TextStyle st;
     st.outline = shade(fill, -0.55f);
     st.outlineWidth = 3;
-    drawText(c, ctx.bold, stop ? "STOP" : "SPIN", int(h * 0.42f), w / 2, h * 0.4f, w * 0.7f, h * 0.5f, st);
+    // STOP stands higher and smaller: the auto spins left are counted below it on the face.
+    if (stop)
+        drawText(c, ctx.bold, "STOP", int(h * 0.34f), w / 2, h * 0.3f, w * 0.7f, h * 0.38f, st);
+    else
+        drawText(c, ctx.bold, "SPIN", int(h * 0.42f), w / 2, h * 0.4f, w * 0.7f, h * 0.5f, st);
     if (!stop) {
         TextStyle hint;
         hint.colour = Rgba{255, 255, 255, 200};
