@@ -5,11 +5,19 @@
 # (jcmd), then kills it. CTest's own TIMEOUT is set a little later as the last resort.
 #
 # QUENVAR_TEST_TIMEOUT is the default time of one test in seconds; builds that run slower
-# (sanitizers, an emulator) multiply every time by QUENVAR_TEST_TIME_SCALE. Sanitizer builds
+# (sanitizers, an emulator) multiply every time by QUENVAR_TEST_TIME_SCALE (three by default
+# in a sanitizer build; scripts/test-arm64.sh sets it for qemu). Sanitizer builds
 # hand each test its sanitizer options (cmake/Sanitizers.cmake).
 
 set(QUENVAR_TEST_TIMEOUT 120 CACHE STRING "Default time-out of one test, in seconds")
-set(QUENVAR_TEST_TIME_SCALE 1 CACHE STRING "Factor on every test time-out (slow builds)")
+# A sanitizer build runs the suite two to three times slower than a plain one (its largest test
+# programs take most of a plain time-out even on an idle machine), so its times start at three.
+if(QUENVAR_SANITIZE OR QUENVAR_TSAN)
+  set(_quenvar_default_scale 3)
+else()
+  set(_quenvar_default_scale 1)
+endif()
+set(QUENVAR_TEST_TIME_SCALE ${_quenvar_default_scale} CACHE STRING "Factor on every test time-out (slow builds)")
 set(_quenvar_watchdog ${CMAKE_CURRENT_LIST_DIR}/test-watchdog.sh)
 # Seconds CTest waits after the watchdog's own limit: time for the stacks to be written.
 set(_quenvar_watchdog_grace 60)
