@@ -954,7 +954,14 @@ void GameScene::shareAchievementCallback(eng::Ref* /*sender*/) {
         eng::log("share: no folder for the screenshot, nothing shared");
         return;
     }
-    const std::string path = format("%s/screenshot.png", folder.c_str());
+    sharePicture(format("%s/screenshot.png", folder.c_str()));
+}
+
+void GameScene::sharePicture(const std::string& path) {
+    // The picture is taken from the next frame: a count still rising would put a number short of
+    // the award under a caption naming all of it, so the counts end now and show their sums.
+    for (eng::Node* child : children())
+        if (auto* show = dynamic_cast<WinShow*>(child)) show->showCreditedSums();
     eng::RefPtr<GameScene> self(this);
     eng::captureScreenWithCaption([self](bool ok, const std::string& file) { self->afterCaptured(ok, file); }, path,
                                   shareCaption());

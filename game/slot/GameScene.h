@@ -187,6 +187,9 @@ public:
     void spinCallback(eng::Ref* payload);
     void AINotification(eng::Ref* payload);
     void shareAchievementCallback(eng::Ref* sender);
+    // Captures the screen into `path`, with its caption, and offers the file; the coins on show
+    // stand at their credited sums in it.
+    void sharePicture(const std::string& path);
     // The caption written into the shared picture: a title line and a line of detail.
     std::string shareCaption() const;
     void afterCaptured(bool succeeded, const std::string& path);

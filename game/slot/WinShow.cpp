@@ -76,6 +76,12 @@ void WinShow::onExit() {
     Node::onExit();
 }
 
+void WinShow::showCreditedSums() {
+    winCount_.finish();
+    awardCount_.finish();
+    stepTicking();
+}
+
 void WinShow::step(float dt) {
     if (game_ == nullptr) return;
     const GameScene::SpinOutcome& spin = game_->spinInFlight;

@@ -36,6 +36,9 @@ public:
     // The award popup's coins counting up (its label keeps the sum).
     const CountUp& awardCount() const { return awardCount_; }
     bool ticking() const { return tickOn_; }
+    // Ends the count-ups now, so each label shows the sum it holds (what a picture of the screen
+    // must show), and the ticking with them. A popup whose count ended does not count again.
+    void showCreditedSums();
 
 private:
     explicit WinShow(GameScene* game);

@@ -11,6 +11,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
+#include "engine/runtime/ScreenCapture.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "popup_helpers.h"
@@ -210,6 +211,55 @@ TEST_F(WinShowTest, CollectDuringTheCountUpPaysAndStopsTheTicking) {
     EXPECT_FALSE(s->ticking());
     EXPECT_TRUE(audio.loopsPlaying.empty());
     EXPECT_EQ(popup->amountLabel->string(), "1500");
+}
+
+// Sharing while an award popup's coins still count: the picture is taken with the credited sum
+// on the popup, not a number on its way there, and the ticking stops with the count.
+TEST_F(WinShowTest, ASharedPictureShowsTheCreditedSumEvenMidCount) {
+    struct Case {
+        int type, coins;
+    };
+    openGame([](gameData* d) { d->score = 5000; });
+    WinShow* s = show();
+    ASSERT_NE(s, nullptr);
+    const std::string path = ::testing::TempDir() + "/mid_count_share.png";
+    for (const Case& c : {Case{2, 32430}, Case{1, 10000}, Case{4, 20000}}) {
+        SCOPED_TRACE(c.type);
+        effects.clear();
+        eng::RefPtr<ExitLayer> popup(openAward(c.type, c.coins));
+        step.seconds(1.4);
+        ASSERT_TRUE(s->awardCount().running());
+        const std::string midway = numberDrawn();
+        ASSERT_FALSE(midway.empty());
+        ASSERT_LT(std::stoi(midway), c.coins) << "the share must come while the count runs";
+
+        game->sharePicture(path);
+        // Served after the same frame as the share's own capture: what that frame drew.
+        bool captured = false;
+        std::string drawnOver;
+        uint8_t labelOpacity = 0;
+        eng::captureScreen(
+            [&](bool, const std::string&) {
+                captured = true;
+                drawnOver = numberDrawn();
+                labelOpacity = popup->amountLabel->opacity();
+            },
+            path);
+        step.frames(1);
+        ASSERT_TRUE(captured);
+        EXPECT_EQ(drawnOver, "") << "a count drawn over the sum in the shared picture";
+        EXPECT_EQ(labelOpacity, 255);
+        EXPECT_EQ(popup->amountLabel->string(), std::to_string(c.coins));
+        EXPECT_TRUE(audio.loopsPlaying.empty()) << "the ticking goes on after the count showed its sum";
+        // The popup waits for Collect as before, and its count does not start again.
+        step.seconds(1.0);
+        EXPECT_EQ(popup->parent(), game);
+        EXPECT_FALSE(s->awardCount().running());
+        EXPECT_EQ(count(effects, "sfx/count_up.wav"), 1);
+        popup->removeFromParent();
+        game->popupOpen = false;
+        step.frames(1);
+    }
 }
 
 // A Big Win popup is celebrated over the screen, and its Collect button still takes the tap
