@@ -120,7 +120,8 @@ void SdlBackend::drawSmeared(const DrawCommand& c) {
             ++quads_;
             SDL_SetTextureColorMod(smeared.texture, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(smeared.texture, 255);
-            const SDL_Rect at{int(std::lround(p[3].x)), int(std::lround(p[3].y)) + smeared.top, w, smeared.height};
+            const SDL_Rect at{int(std::lround(p[3].x)) + smeared.left, int(std::lround(p[3].y)) + smeared.top,
+                              smeared.width, smeared.height};
             SDL_RenderCopy(renderer_, smeared.texture, nullptr, &at);
             return;
         }

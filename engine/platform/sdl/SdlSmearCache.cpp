@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -24,7 +25,7 @@ SmearCache::Smeared SmearCache::get(SDL_Texture* picture, const SDL_Rect& src, i
     if (entries_.size() >= 4096) clear();  // a bound on the failures remembered too
     Entry entry;
     entry.smeared = make(picture, src, width, height, smear, opacity);
-    entry.bytes = size_t(width) * size_t(entry.smeared.height) * 4;
+    entry.bytes = size_t(entry.smeared.width) * size_t(entry.smeared.height) * 4;
     entry.lastUse = ++uses_;
     if (entry.smeared.texture) {
         evictFor(entry.bytes);
@@ -60,18 +61,35 @@ SmearCache::Smeared SmearCache::make(SDL_Texture* picture, const SDL_Rect& src, 
         return out;
     }
     const SmearedPicture smeared = smearPicture(pixels.data(), width, height, width, smear, opacity);
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, smeared.width, smeared.height);
+    // The box of the pixels that show: clear margins would be blended for nothing every frame.
+    int x0 = smeared.width, y0 = smeared.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < smeared.height; ++y)
+        for (int x = 0; x < smeared.width; ++x)
+            if (smeared.pixels[size_t(y) * size_t(smeared.width) + size_t(x)] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < x0 || y1 < y0) {  // nothing shows: nothing to draw
+        x0 = y0 = 0;
+        x1 = y1 = 0;
+    }
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return out;
-    if (SDL_UpdateTexture(texture, nullptr, smeared.pixels.data(), smeared.width * 4) != 0) {
+    const uint32_t* first = smeared.pixels.data() + size_t(y0) * size_t(smeared.width) + size_t(x0);
+    if (SDL_UpdateTexture(texture, nullptr, first, smeared.width * 4) != 0) {
         SDL_DestroyTexture(texture);
         return out;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);  // always drawn at its own size
     out.texture = texture;
-    out.top = smeared.top;
-    out.height = smeared.height;
+    out.left = x0;
+    out.top = smeared.top + y0;
+    out.width = w;
+    out.height = h;
     return out;
 }
 

@@ -24,9 +24,13 @@ public:
     SmearCache(const SmearCache&) = delete;
     SmearCache& operator=(const SmearCache&) = delete;
 
+    // Only the part of the smear that shows is kept (no clear margins), placed relative to the
+    // picture's own top-left corner.
     struct Smeared {
         SDL_Texture* texture = nullptr;  // null: it could not be made (draw the copies instead)
-        int top = 0;                     // rows above the picture's own first row (<= 0)
+        int left = 0;
+        int top = 0;
+        int width = 0;
         int height = 0;
     };
     // `src` of `picture` drawn at `width` x `height` with the smear and opacity. Making one
