@@ -20,16 +20,27 @@ if not display:
 d = ctypes.c_void_p(display)
 
 
+# The frames counted so far, where the count stopped in the file, and an unfinished last line.
+counted = {"frames": 0, "offset": 0, "rest": b""}
+
+
 def frames_written():
-    frames = 0
+    # Reads only what the game wrote since the last look: read whole every few milliseconds, the
+    # growing recording cost about a tenth of a core by the session's end, taken from the game
+    # this waits for.
     try:
-        with open(recording) as f:
-            for line in f:
-                if line.startswith("advance "):
-                    frames += round(float(line.split()[1]) * 60)
+        with open(recording, "rb") as f:
+            f.seek(counted["offset"])
+            added = f.read()
+            counted["offset"] = f.tell()
     except FileNotFoundError:
-        pass
-    return frames
+        return counted["frames"]
+    lines = (counted["rest"] + added).split(b"\n")
+    counted["rest"] = lines.pop()
+    for line in lines:
+        if line.startswith(b"advance "):
+            counted["frames"] += round(float(line.split()[1]) * 60)
+    return counted["frames"]
 
 
 def wait_game(seconds, since, deadline):
