@@ -6,13 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
+#include "FrameCapture.h"
 #include "ScreenImage.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/platform/sdl/SdlFrameList.h"
-#include "engine/runtime/ScreenCapture.h"
 #include "engine/scene/BitmapFont.h"
 #include "slot_GameSceneFixture.h"
 
@@ -120,15 +119,7 @@ protected:
 
     // A frame without time passing (the scene stays as it is), captured.
     quenvar::test::ScreenImage still(const std::string& name) {
-        std::filesystem::create_directories(QUENVAR_SCREENSHOT_DIR);
-        const std::string path = std::string(QUENVAR_SCREENSHOT_DIR) + "/" + name + ".png";
-        bool ok = false;
-        eng::captureScreen([&](bool done, const std::string&) { ok = done; }, path);
-        eng::Director::shared().stepFrame(0.0f);
-        EXPECT_TRUE(ok) << path;
-        quenvar::test::ScreenImage image;
-        EXPECT_TRUE(image.load(path)) << path;
-        return image;
+        return quenvar::test::captureFrame(name, [] { eng::Director::shared().stepFrame(0.0f); });
     }
 };
 

@@ -6,15 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FrameCapture.h"
 #include "ScreenImage.h"
 #include "engine/platform/sdl/SdlBackend.h"
-#include "engine/runtime/ScreenCapture.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "online/LoginDialog.h"
@@ -150,15 +149,7 @@ protected:
 
     // Draws one more frame and captures it.
     ScreenImage shoot(const std::string& name) {
-        std::filesystem::create_directories(QUENVAR_SCREENSHOT_DIR);
-        const std::string path = std::string(QUENVAR_SCREENSHOT_DIR) + "/" + name + ".png";
-        bool written = false;
-        eng::captureScreen([&](bool ok, const std::string&) { written = ok; }, path);
-        step.frames(1);
-        EXPECT_TRUE(written) << path;
-        ScreenImage image;
-        EXPECT_TRUE(image.load(path)) << path;
-        return image;
+        return captureFrame(name, [this] { step.frames(1); });
     }
 
     static int brightness(const ScreenImage& s, int x, int y) {

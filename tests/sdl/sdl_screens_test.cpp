@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "FrameCapture.h"
 #include "ScreenImage.h"
 #include "app/SplashScene.h"
 #include "engine/platform/sdl/SdlBackend.h"
@@ -51,20 +52,7 @@ protected:
 
     // Draws one more frame and captures it through the engine's capture request.
     ScreenImage shoot(const std::string& name) {
-        std::filesystem::create_directories(QUENVAR_SCREENSHOT_DIR);
-        const std::string path = std::string(QUENVAR_SCREENSHOT_DIR) + "/" + name + ".png";
-        bool reported = false, succeeded = false;
-        eng::captureScreen([&](bool ok, const std::string& p) {
-            reported = true;
-            succeeded = ok && p == path;
-        }, path);
-        step.frames(1);
-        EXPECT_TRUE(reported && succeeded) << path;
-        ScreenImage image;
-        EXPECT_TRUE(image.load(path)) << path;
-        EXPECT_EQ(image.width(), 1422);
-        EXPECT_EQ(image.height(), 800);
-        return image;
+        return captureFrame(name, [this] { step.frames(1); });
     }
 
     static ScreenImage picture(const std::string& name) {
