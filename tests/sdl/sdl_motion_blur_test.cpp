@@ -40,8 +40,8 @@ TEST(MotionBlur, SmearedPictureOverABackgroundIsItsCopiesLaidOneByOne) {
     const uint32_t alphas[] = {0, 40, 128, 200, 255};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            picture[size_t(y * w + x)] = alphas[(x + 2 * y) % 5] << 24 | uint32_t(37 * x + 20) << 16 |
-                                         uint32_t(23 * y + 5) << 8 | uint32_t(255 - 29 * y);
+            picture[size_t(y) * size_t(w) + size_t(x)] = alphas[(x + 2 * y) % 5] << 24 | uint32_t(37 * x + 20) << 16 |
+                                                         uint32_t(23 * y + 5) << 8 | uint32_t(255 - 29 * y);
     const Channels backgrounds[] = {{0, 0, 0}, {255, 255, 255}, {30, 200, 90}};
     for (int smear : {1, 4, 13}) {
         for (int opacity : {255, 170}) {
@@ -59,10 +59,10 @@ TEST(MotionBlur, SmearedPictureOverABackgroundIsItsCopiesLaidOneByOne) {
                         for (int k = 0; k < kSmearCopies; ++k) {
                             const int y = row + s.top - at[size_t(k)];
                             if (y < 0 || y >= h) continue;
-                            copies = over(copies, picture[size_t(y * w + x)],
+                            copies = over(copies, picture[size_t(y) * size_t(w) + size_t(x)],
                                           double(eng::sdl::smearCopyOpacity(uint8_t(opacity), k)) / 255.0);
                         }
-                        const Channels once = over(back, s.pixels[size_t(row * w + x)], 1.0);
+                        const Channels once = over(back, s.pixels[size_t(row) * size_t(w) + size_t(x)], 1.0);
                         worst = std::max({worst, int(std::lround(std::fabs(once.r - copies.r))),
                                           int(std::lround(std::fabs(once.g - copies.g))),
                                           int(std::lround(std::fabs(once.b - copies.b)))});
