@@ -36,6 +36,7 @@
 #include "popups/ExitLayer.h"
 #include "slot/GameScene.h"
 #include "state/gameData.h"
+#include "game/app/DesignSize.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ public:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         eng::setLogSink(&log_);
         eng::sdl::WindowOptions options;
+        options.design = eng::Size(kDesignWidth, kDesignHeight);
         options.width = width;
         options.height = height;
         // For comparison: every picture decoded in the frame that asks for it, none kept.

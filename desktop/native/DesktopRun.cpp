@@ -39,6 +39,7 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
     eng::FileResolver::shared().setAssetRoot(options.assetsDir);
 
     eng::sdl::WindowOptions window;
+    window.design = eng::Size(kDesignWidth, kDesignHeight);
     window.width = options.windowWidth;
     window.height = options.windowHeight;
     window.iconFile = options.assetsDir + "/app/icon.png";
@@ -56,6 +57,8 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
 
     eng::Director& director = eng::Director::shared();
     director.createView("Quenvar", eng::Size(kDesignWidth, kDesignHeight));
+    // The session recorder below maps clicks through it before the game launches.
+    director.setDesignResolution(eng::Size(kDesignWidth, kDesignHeight), eng::ResolutionPolicy::ExactFit);
 
     // A recorded session starts before the game does: the settings as they are, the clock,
     // and every random value from the first.

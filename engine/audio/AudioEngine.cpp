@@ -2,10 +2,12 @@
 // shut-down backend back on the next request (with the volumes the game last set).
 #include "engine/audio/AudioEngine.h"
 
+#include "engine/base/ProcessWide.h"
+
 namespace eng {
 
 AudioEngine& AudioEngine::shared() {
-    static auto* engine = new AudioEngine();  // lives for the whole process
+    static ProcessWide<AudioEngine> engine(ResetStage::Services, "audio engine");
     return *engine;
 }
 
@@ -19,8 +21,8 @@ void AudioEngine::emit(const std::string& kind, const std::string& file, float v
 
 // The backend for a request; restarting after end() means handing it the volumes again.
 AudioBackend* AudioEngine::backend() {
-    static RecordingAudioBackend silent;
-    AudioBackend* b = backend_ ? backend_ : &silent;
+    static ProcessWide<RecordingAudioBackend> silent(ResetStage::Services, "silent audio backend");
+    AudioBackend* b = backend_ ? backend_ : &*silent;
     if (shutDown_) {
         shutDown_ = false;
         b->setMusicVolume(musicVolume_);

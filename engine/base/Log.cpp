@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/base/ProcessReset.h"
+
 namespace eng {
 namespace {
 
@@ -23,6 +25,7 @@ StderrSink& stderrSink() {
 }
 
 LogSink* g_sink = nullptr;
+[[maybe_unused]] const bool kSinkReset = restoreOnReset(ResetStage::Seams, "log sink", g_sink);
 
 std::string vformat(const char* format, va_list args) {
     va_list copy;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/base/ProcessReset.h"
+
 namespace eng {
 
 Ref::~Ref() = default;
@@ -26,7 +28,11 @@ Ref* Ref::autorelease() {
 AutoreleasePool& AutoreleasePool::current() {
     // Never destroyed: objects still pooled at exit stay reachable instead of being released
     // after the services they use have gone.
-    static AutoreleasePool* pool = new AutoreleasePool();
+    static AutoreleasePool* pool = [] {
+        auto* p = new AutoreleasePool();
+        registerReset(ResetStage::Pool, "autorelease pool", [p] { p->drain(); });
+        return p;
+    }();
     return *pool;
 }
 

@@ -1,15 +1,20 @@
 // The process's backend: the headless one until a platform installs another.
 #include "engine/platform/Backend.h"
 
+#include "engine/base/ProcessReset.h"
+#include "engine/base/ProcessWide.h"
 #include "engine/platform/headless/HeadlessBackend.h"
 
 namespace eng {
 namespace {
 
 Backend* g_backend = nullptr;
+// A platform's backend belongs to whoever installed it; a reset goes back to headless.
+[[maybe_unused]] const bool kBackendReset = restoreOnReset(ResetStage::Seams, "backend", g_backend);
 
 HeadlessBackend& headless() {
-    static HeadlessBackend* instance = new HeadlessBackend();  // never destroyed: textures may outlive statics
+    // Never destroyed: textures may outlive statics.
+    static ProcessWide<HeadlessBackend> instance(ResetStage::Seams, "headless backend");
     return *instance;
 }
 

@@ -1,10 +1,14 @@
 // The process's application delegate pointer.
 #include "engine/runtime/Application.h"
 
+#include "engine/base/ProcessReset.h"
+
 namespace eng {
 
 namespace {
+// Not owned: whoever installed the delegate deletes it.
 ApplicationDelegate* gDelegate = nullptr;
+[[maybe_unused]] const bool kDelegateReset = restoreOnReset(ResetStage::Seams, "application", gDelegate);
 }  // namespace
 
 ApplicationDelegate* application() { return gDelegate; }

@@ -6,7 +6,12 @@
 #include "engine/runtime/Director.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
+#include "engine/base/Log.h"
+#include "engine/base/ProcessReset.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Backend.h"
 #include "engine/runtime/ActionManager.h"
@@ -19,7 +24,15 @@
 namespace eng {
 
 Director& Director::shared() {
-    static auto* director = new Director();  // lives for the whole process
+    static Director* director = [] {
+        auto* d = new Director();  // lives for the whole process
+        // A new process has no design size either: the next launch hands one over again.
+        registerReset(ResetStage::Screens, "director", [d] {
+            d->reset();
+            d->design_ = Size();
+        });
+        return d;
+    }();
     return *director;
 }
 
@@ -86,9 +99,29 @@ void Director::createView(const std::string& title, Size frameSize) {
     frameSize_ = frameSize;
 }
 
+namespace {
+// Straight to stderr as well as to the log: a test's log sink may keep lines to itself.
+[[noreturn]] void fatal(const std::string& what) {
+    log("director: %s", what.c_str());
+    std::fprintf(stderr, "director: %s\n", what.c_str());
+    std::abort();
+}
+}  // namespace
+
 void Director::setDesignResolution(Size design, ResolutionPolicy) {
+    if (!(design.width > 0 && design.height > 0)) {
+        fatal("a design size of " + std::to_string(design.width) + " x " + std::to_string(design.height) +
+              " cannot be laid out on");
+    }
     design_ = design;
     backend().setDesignSize(design);
+}
+
+Size Director::requireDesign() const {
+    if (!hasDesignSize()) {
+        fatal("a screen asked for the design size before one was set (setDesignResolution)");
+    }
+    return design_;
 }
 
 // Makes `scene` (already on the stack, or null) the running scene and tells the listener.
@@ -184,7 +217,6 @@ void Director::reset() {
     hasView_ = false;
     viewTitle_.clear();
     frameSize_ = Size();
-    design_ = Size(1422, 800);
     frameInterval_ = 1.0 / 60.0;
     animating_ = true;
     SettingsStore::shared().setWriteThrough(false);

@@ -49,12 +49,17 @@ public:
     void createView(const std::string& title, Size frameSize);
     const std::string& viewTitle() const { return viewTitle_; }
     Size frameSize() const { return frameSize_; }
+    // The size the game lays its screens out on: the engine has none of its own, whoever starts
+    // it (the game's launch, a test fixture) sets it before the first screen is made. Asking for
+    // it before then is a programming error: it stops the process with a message instead of
+    // laying out on an empty view.
     void setDesignResolution(Size design, ResolutionPolicy policy);
-    Size designSize() const { return design_; }
+    bool hasDesignSize() const { return design_.width > 0 && design_.height > 0; }
+    Size designSize() const { return requireDesign(); }
     // With the exact-fit policy the whole design area is visible: size = design, origin 0.
-    Size visibleSize() const { return design_; }
+    Size visibleSize() const { return requireDesign(); }
     Vec2 visibleOrigin() const { return {0, 0}; }
-    Size winSize() const { return design_; }
+    Size winSize() const { return requireDesign(); }
 
     // --- Frame loop ---------------------------------------------------------------
     void setFrameInterval(double seconds) { frameInterval_ = seconds; }
@@ -74,10 +79,12 @@ public:
     ActionManager& actionManager();
     EventDispatcher& eventDispatcher();
 
-    // Drops every scene and resets the services (tests and the runner between runs).
+    // Drops every scene and resets the services (tests and the runner between runs); the design
+    // size stays (it is the game's, not a screen's; a process reset forgets it too).
     void reset();
 
 private:
+    Size requireDesign() const;
     void applyPendingScene();
     void setRunning(Scene* scene);
 
@@ -91,7 +98,7 @@ private:
     bool hasView_ = false;
     std::string viewTitle_;
     Size frameSize_;
-    Size design_{1422, 800};
+    Size design_;  // none until set
     double frameInterval_ = 1.0 / 60.0;
     bool animating_ = true;
     uint64_t frames_ = 0;

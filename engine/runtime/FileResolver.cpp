@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/ProcessWide.h"
+
 namespace eng {
 namespace {
 
@@ -23,7 +25,7 @@ std::string join(const std::string& dir, const std::string& name) {
 }  // namespace
 
 FileResolver& FileResolver::shared() {
-    static FileResolver* instance = new FileResolver();
+    static ProcessWide<FileResolver> instance(ResetStage::Services, "file resolver");
     return *instance;
 }
 

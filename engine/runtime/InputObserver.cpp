@@ -1,12 +1,14 @@
 // The single input observer (see the header).
 #include "engine/runtime/InputObserver.h"
 
+#include "engine/base/ProcessWide.h"
+
 namespace eng {
 
 namespace {
 InputObserver& current() {
-    static InputObserver observer;
-    return observer;
+    static ProcessWide<InputObserver> observer(ResetStage::Seams, "input observer");
+    return *observer;
 }
 }  // namespace
 

@@ -8,11 +8,12 @@
 #include <algorithm>
 
 #include "engine/base/Ref.h"
+#include "engine/base/ProcessWide.h"
 
 namespace eng {
 
 NotificationCenter& NotificationCenter::shared() {
-    static auto* center = new NotificationCenter();  // lives for the whole process
+    static ProcessWide<NotificationCenter> center(ResetStage::Services, "notification centre");
     return *center;
 }
 

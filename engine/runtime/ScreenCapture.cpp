@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/ProcessWide.h"
 #include "engine/platform/Backend.h"
 
 namespace eng {
@@ -17,12 +18,12 @@ struct Request {
     std::string caption;
 };
 std::vector<Request>& queue() {
-    static std::vector<Request> requests;
-    return requests;
+    static ProcessWide<std::vector<Request>> requests(ResetStage::Services, "screen capture requests");
+    return *requests;
 }
 std::function<void(const std::string&)>& listener() {
-    static std::function<void(const std::string&)> fn;
-    return fn;
+    static ProcessWide<std::function<void(const std::string&)>> fn(ResetStage::Seams, "screen capture listener");
+    return *fn;
 }
 }  // namespace
 

@@ -4,16 +4,18 @@
 #include <stdlib.h>  // arc4random
 #include <time.h>
 
+#include "engine/base/ProcessWide.h"
+
 namespace eng {
 
 namespace {
 std::function<int64_t()>& clockOverride() {
-    static std::function<int64_t()> clock;
-    return clock;
+    static ProcessWide<std::function<int64_t()>> clock(ResetStage::Seams, "wall clock");
+    return *clock;
 }
 std::function<uint32_t()>& randomOverride() {
-    static std::function<uint32_t()> source;
-    return source;
+    static ProcessWide<std::function<uint32_t()>> source(ResetStage::Seams, "random source");
+    return *source;
 }
 }  // namespace
 

@@ -4,12 +4,13 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Backend.h"
 #include "engine/runtime/FileResolver.h"
+#include "engine/base/ProcessWide.h"
 
 namespace eng {
 
 TextureCache& TextureCache::shared() {
     // Never destroyed: sprites released late in exit still find the cache.
-    static TextureCache* instance = new TextureCache();
+    static ProcessWide<TextureCache> instance(ResetStage::Pictures, "texture cache");
     return *instance;
 }
 

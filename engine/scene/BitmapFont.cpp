@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessWide.h"
 #include "engine/base/Text.h"
 #include "engine/runtime/FileResolver.h"
 #include "engine/runtime/TextureCache.h"
@@ -62,7 +63,8 @@ std::string folderOf(const std::string& path) {
 }
 
 std::map<std::string, std::unique_ptr<BitmapFont>>& cache() {
-    static auto* fonts = new std::map<std::string, std::unique_ptr<BitmapFont>>();  // lives to the end
+    // Before the texture cache's reset: a font's pages are its textures.
+    static ProcessWide<std::map<std::string, std::unique_ptr<BitmapFont>>> fonts(ResetStage::Fonts, "bitmap fonts");
     return *fonts;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/ProcessReset.h"
 #include "engine/base/Text.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -17,6 +18,9 @@ namespace {
 
 // The one box with the keyboard focus (not owned; every box clears it when it goes).
 EditBox* g_focused = nullptr;
+// Before the screens go, so the focused box ends its editing while it still exists.
+[[maybe_unused]] const bool kFocusReset =
+    registerReset(ResetStage::Screens, "edit box focus", [] { EditBox::clearFocus(); });
 
 constexpr float kTextMargin = 12.0f;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessWide.h"
 #include "engine/storage/AtomicFile.h"
 
 namespace eng {
@@ -18,7 +19,7 @@ constexpr mode_t kMode = 0600;
 }  // namespace
 
 CredentialStore& CredentialStore::shared() {
-    static auto* store = new CredentialStore();  // lives for the whole process
+    static ProcessWide<CredentialStore> store(ResetStage::Services, "credential store");
     return *store;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessWide.h"
 #include "engine/storage/AtomicFile.h"
 
 namespace eng {
@@ -71,7 +72,7 @@ bool decode(const std::vector<std::string>& fields, std::string& key, SettingsSt
 }  // namespace
 
 SettingsStore& SettingsStore::shared() {
-    static auto* store = new SettingsStore();  // lives for the whole process
+    static ProcessWide<SettingsStore> store(ResetStage::Services, "settings store");
     return *store;
 }
 

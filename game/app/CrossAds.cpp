@@ -4,6 +4,7 @@
 
 #include "app/SplashScene.h"
 #include "engine/action/Actions.h"
+#include "engine/base/ProcessReset.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Seams.h"
 #include "engine/scene/Scene.h"
@@ -12,6 +13,11 @@
 #include "state/gameData.h"
 
 int CrossAds::orientation = 1;
+
+namespace {
+[[maybe_unused]] const bool kOrientationReset =
+    eng::restoreOnReset(eng::ResetStage::State, "cross-promotion orientation", CrossAds::orientation);
+}  // namespace
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/ProcessReset.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/PictureSet.h"
@@ -17,6 +18,13 @@
 #include "state/gameData.h"
 
 LeaderboardScene* SplashScene::leaderboard = nullptr;
+
+namespace {
+[[maybe_unused]] const bool kClientReset = eng::registerReset(eng::ResetStage::Screens, "start-up score client", [] {
+    if (SplashScene::leaderboard != nullptr) SplashScene::leaderboard->release();
+    SplashScene::leaderboard = nullptr;
+});
+}  // namespace
 
 namespace {
 constexpr const char* kPollKey = "checkAdAvailable";

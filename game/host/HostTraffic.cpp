@@ -1,10 +1,12 @@
 // The single host-traffic observer (see the header).
 #include "host/HostTraffic.h"
 
+#include "engine/base/ProcessWide.h"
+
 namespace {
 HostTrafficObserver& current() {
-    static HostTrafficObserver observer;
-    return observer;
+    static eng::ProcessWide<HostTrafficObserver> observer(eng::ResetStage::Seams, "host traffic observer");
+    return *observer;
 }
 }  // namespace
 

@@ -3,19 +3,31 @@
 
 #include <utility>
 
+#include "engine/base/ProcessReset.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Seams.h"
 #include "online/AnswerReader.h"
 #include "online/OnlineRequest.h"
 
 BackupLine& BackupLine::shared() {
-    static auto* line = new BackupLine();  // lives for the whole process, like the centre
+    static BackupLine* line = [] {
+        auto* l = new BackupLine();  // lives for the whole process, like the centre
+        // After the notification centre is made afresh (a later stage than the game's state),
+        // so that the emptied line listens to the new centre.
+        eng::registerReset(eng::ResetStage::Seams, "score backup line", [l] {
+            l->resetForTests();
+            l->listen();
+        });
+        return l;
+    }();
     return *line;
 }
 
 // Every answer reaches the line, even when no client listens for it (a background client stops
 // listening after its rank answer), so a backup in flight never stays on the line for ever.
-BackupLine::BackupLine() {
+BackupLine::BackupLine() { listen(); }
+
+void BackupLine::listen() {
     eng::NotificationCenter::shared().addObserver(this, "httpresponse", [this](eng::Ref* payload) {
         if (answer::readEnvelope(payload).command == "backup") answered(payload);
     });

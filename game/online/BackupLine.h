@@ -58,6 +58,7 @@ public:
 
 private:
     BackupLine();
+    void listen();  // the answers of the notification centre there is now
     struct Entry {
         Ticket ticket;
         std::string body;                       // the player's

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/base/ProcessReset.h"
 #include "engine/base/Text.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -35,6 +36,11 @@
 int LeaderboardScene::UIType = 0;
 const char* LeaderboardScene::fontName = "Arial Bold";
 const char* LeaderboardScene::pref = "leaderboard/";
+
+namespace {
+[[maybe_unused]] const bool kUiTypeReset =
+    eng::restoreOnReset(eng::ResetStage::State, "leaderboard screen kind", LeaderboardScene::UIType);
+}  // namespace
 
 namespace {
 

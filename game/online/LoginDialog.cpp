@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/base/ProcessReset.h"
 #include "engine/base/Text.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Label.h"
@@ -21,6 +22,12 @@ const char* LoginDialog::pref = "leaderboard/";
 const char* LoginDialog::fontName = "Arial Bold";
 std::string LoginDialog::modulus = KeyConfig::read(KeyConfig::kModulusName);
 std::string LoginDialog::delement = KeyConfig::read(KeyConfig::kExponentName);
+
+namespace {
+[[maybe_unused]] const bool kKeyReset =
+    eng::restoreOnReset(eng::ResetStage::State, "account key modulus", LoginDialog::modulus) &&
+    eng::restoreOnReset(eng::ResetStage::State, "account key exponent", LoginDialog::delement);
+}  // namespace
 
 namespace {
 

@@ -3,13 +3,15 @@
 
 #include <utility>
 
+#include "engine/base/ProcessWide.h"
+
 #include "host/javaInvoke.h"
 
 namespace {
 
 OnlineRequest::Listener& listener() {
-    static OnlineRequest::Listener l;
-    return l;
+    static eng::ProcessWide<OnlineRequest::Listener> l(eng::ResetStage::Seams, "request listener");
+    return *l;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/ProcessReset.h"
 #include "engine/base/Text.h"
 #include "engine/json/JsonReader.h"
 #include "engine/runtime/ActionManager.h"
@@ -47,6 +48,15 @@
 
 bool GameScene::bFirst = true;
 LeaderboardScene* GameScene::leaderboardObj = nullptr;
+
+namespace {
+[[maybe_unused]] const bool kGameScreenReset =
+    eng::restoreOnReset(eng::ResetStage::State, "welcome spoken", GameScene::bFirst) &&
+    eng::registerReset(eng::ResetStage::Screens, "game screen's score client", [] {
+        if (GameScene::leaderboardObj != nullptr) GameScene::leaderboardObj->release();
+        GameScene::leaderboardObj = nullptr;
+    });
+}  // namespace
 const std::array<int, 100>& GameScene::arrIndex = slotmath::kLineTable;
 
 namespace {

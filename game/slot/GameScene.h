@@ -47,7 +47,7 @@ public:
     ~GameScene() override;
 
     static bool bFirst;                        // the welcome is spoken once per process
-    static LeaderboardScene* leaderboardObj;   // shared background score client, never released
+    static LeaderboardScene* leaderboardObj;   // shared background score client, kept until a process reset
     // 20 lines x 5 reels of row codes, line by line (the rules' own table).
     static const std::array<int, 100>& arrIndex;
 

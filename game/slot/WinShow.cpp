@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/DesignSize.h"
 #include "engine/base/Array.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -22,7 +23,7 @@ constexpr const char* kCoin = "coins_icon.png";
 constexpr const char* kStepKey = "winShow.step";
 // The award popups' full-screen pictures: while one shows, the screen celebrates.
 constexpr const char* kAwardPictures[] = {"big_win.png", "level_up.png", "you_win_after_bonus.png"};
-constexpr float kW = 1422, kH = 800;
+constexpr float kW = kDesignWidth, kH = kDesignHeight;
 constexpr float kShowerSeconds = 2.6f;  // new coins keep coming for this long
 constexpr int kCoins = 44;
 

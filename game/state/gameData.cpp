@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
+#include "engine/base/ProcessReset.h"
 #include "engine/base/Text.h"
 #include "engine/json/JsonReader.h"
 #include "engine/runtime/NotificationCenter.h"
@@ -21,6 +22,13 @@ const std::string gameData::gameName = "quenvar";
 bool gameData::bAdSupported = true;
 int gameData::DownloadMarket = 1;
 gameData* gameData::mydata = nullptr;
+
+namespace {
+[[maybe_unused]] const bool kStateReset =
+    eng::registerReset(eng::ResetStage::State, "game state", &gameData::destroyForTests) &&
+    eng::restoreOnReset(eng::ResetStage::State, "ads supported", gameData::bAdSupported) &&
+    eng::restoreOnReset(eng::ResetStage::State, "download market", gameData::DownloadMarket);
+}  // namespace
 
 namespace {
 

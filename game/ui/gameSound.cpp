@@ -5,11 +5,19 @@
 #include <cstring>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/ProcessReset.h"
 
 bool gameSound::bSound = true;
 bool gameSound::bEffect = true;
 bool gameSound::bMusic = true;
 std::string gameSound::pref = "sfx/";
+
+namespace {
+[[maybe_unused]] const bool kSwitchesReset = eng::restoreOnReset(eng::ResetStage::State, "sound switch", gameSound::bSound) &&
+                                             eng::restoreOnReset(eng::ResetStage::State, "effects switch", gameSound::bEffect) &&
+                                             eng::restoreOnReset(eng::ResetStage::State, "music switch", gameSound::bMusic) &&
+                                             eng::restoreOnReset(eng::ResetStage::State, "sound folder", gameSound::pref);
+}  // namespace
 
 namespace {
 

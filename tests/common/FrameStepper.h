@@ -1,5 +1,6 @@
-// Test helper: a clean director stepped by hand in frames of 1/60 s, and a log sink that
-// keeps the lines it receives (so tests can check what was logged and keep output quiet).
+// Test helper: a clean process (see CleanProcess.h) whose director is stepped by hand in frames
+// of 1/60 s, and a log sink that keeps the lines it receives (so tests can check what was
+// logged and keep output quiet).
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/runtime/Director.h"
+#include "tests/common/CleanProcess.h"
 
 namespace quenvar::test {
 
@@ -15,11 +17,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class FrameStepper {
 public:
-    FrameStepper() { eng::Director::shared().reset(); }
-    ~FrameStepper() {
-        eng::Director::shared().reset();
-        eng::AutoreleasePool::current().drain();
-    }
+    FrameStepper() = default;
     FrameStepper(const FrameStepper&) = delete;
     FrameStepper& operator=(const FrameStepper&) = delete;
 
@@ -29,6 +27,11 @@ public:
     }
     // Runs the frames that make up `seconds` at 60 frames per second (rounded to the nearest).
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+    // Resets the process now (see CleanProcess::reset).
+    void reset() { clean_.reset(); }
+
+private:
+    CleanProcess clean_;
 };
 
 class CapturingLogSink : public eng::LogSink {

@@ -23,10 +23,6 @@ protected:
                              (e.kind.rfind("volume", 0) == 0 ? " " + std::to_string(e.value).substr(0, 4) : ""));
         });
     }
-    void TearDown() override {
-        audio.setListener(nullptr);
-        audio.setBackend(nullptr);
-    }
     AudioEngine& audio = AudioEngine::shared();
     RecordingAudioBackend backend;
     std::vector<std::string> events;

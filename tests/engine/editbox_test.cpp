@@ -38,7 +38,7 @@ protected:
         eng::Director::shared().runWithScene(scene);
         step.frames(1);
     }
-    void TearDown() override { eng::EditBox::clearFocus(); }
+    void TearDown() override { step.reset(); }  // while the recorder, the boxes' delegate, exists
 
     eng::EditBox* box(eng::Vec2 centre, int maxLength = 0) {
         eng::EditBox* b = eng::EditBox::create(eng::Size(200, 50), "editbox.png");

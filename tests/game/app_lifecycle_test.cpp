@@ -30,10 +30,6 @@ protected:
             keyWrites.emplace_back(key, eng::Director::shared().isFrameLoopRunning());
         });
     }
-    void TearDown() override {
-        eng::AudioEngine::shared().setBackend(nullptr);
-        SlotScreenTest::TearDown();
-    }
 
     // What the settings file holds for "score" (the in-memory copy is dropped first).
     double scoreOnDisk() {

@@ -65,7 +65,6 @@ TEST_F(InfoPages, ArrowsCounterAndPicturesFollowThePage) {
 TEST_F(InfoPages, PrivacyButtonOnlyWithAds) {
     for (bool ads : {true, false}) {
         gameData::bAdSupported = ads;
-        FrameStepper local;
         Infoscene* info = Infoscene::create();
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(buttonsShowing(info, "leaderboard/btprivacy.png").size(), ads ? 1u : 0u) << ads;

@@ -1,4 +1,4 @@
-// Test fixture for the online screens and clients: a clean director stepped by hand, a
+// Test fixture for the online screens and clients: a clean process stepped by hand, a
 // settings store in a fresh folder, the requests the game hands to the host (recorded, since
 // no Java host runs here), the notifications posted, and answers delivered the way the host's
 // answer callback delivers them: the "httpresponse" envelope posted on the main thread.
@@ -64,17 +64,8 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/quenvar_online_XXXXXX";
         dir = mkdtemp(pattern);
-        eng::SettingsStore::shared().close();
-        eng::CredentialStore::shared().close();
+        eng::setLogSink(&logs);  // again after a TearDown within a test
         eng::SettingsStore::shared().open(dir + "/settings.json");
-        gameData::destroyForTests();
-        LeaderboardScene::UIType = 0;
-        // The splash and game screens' background clients live for the whole process, and an
-        // earlier test may have left some listening: a failed key answer and an empty rank
-        // answer end every quiet client's wait, without a request.
-        answer("devkey", R"({"status":"error"})");
-        answer("myrank", R"({"status":"success","rank":""})");
-        BackupLine::shared().resetForTests();  // no backup left waiting by an earlier test
 #ifdef QUENVAR_ASSETS_DIR
         // The real pictures: buttons take their size from them, and taps need a size.
         eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
@@ -91,16 +82,7 @@ protected:
     void TearDown() override {
         for (LeaderboardScene* c : keep) c->release();
         keep.clear();
-        eng::EditBox::clearFocus();
-        eng::Director::shared().reset();
-        eng::AutoreleasePool::current().drain();
-        OnlineRequest::setListener({});
-        eng::NotificationCenter::shared().setPostListener({});
-        gameData::destroyForTests();
-        eng::SettingsStore::shared().close();
-        eng::CredentialStore::shared().close();
-        eng::TextureCache::shared().removeAll();
-        LeaderboardScene::UIType = 0;
+        step.reset();  // before the folder of the settings file goes
         std::filesystem::remove_all(dir);
     }
 

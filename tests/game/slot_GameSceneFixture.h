@@ -1,4 +1,4 @@
-// Test fixture for the slot machine screen: a clean director stepped by hand, a settings
+// Test fixture for the slot machine screen: a clean process stepped by hand, a settings
 // store in a fresh folder, a scripted random source and wall clock, and records of the
 // effects played and the keys written. Random draws default to 0, which leaves every strip
 // in id order and sends each reel to target 0 (stop 11).
@@ -48,7 +48,7 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/quenvar_slot_XXXXXX";
         dir = mkdtemp(pattern);
-        eng::SettingsStore::shared().close();
+        eng::setLogSink(&logs);  // again after a TearDown within a test
         eng::SettingsStore::shared().open(dir + "/settings.json");
         eng::setRandomSource([this] {
             if (randoms.empty()) return fallbackRandom;
@@ -66,22 +66,12 @@ protected:
         eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
         eng::FileResolver::shared().setSearchPaths({"ads1", "gfx", "fonts"});
 #endif
-        gameSound::bSound = gameSound::bEffect = gameSound::bMusic = true;
         GameScene::bFirst = false;
-        gameData::destroyForTests();
     }
 
     void TearDown() override {
         game = nullptr;
-        eng::Director::shared().reset();
-        eng::AutoreleasePool::current().drain();
-        gameData::destroyForTests();
-        eng::TextureCache::shared().removeAll();
-        eng::setRandomSource({});
-        eng::setWallClock({});
-        eng::AudioEngine::shared().setListener({});
-        eng::SettingsStore::shared().setWriteListener({});
-        eng::SettingsStore::shared().close();
+        step.reset();  // before the folder of the settings file goes
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }

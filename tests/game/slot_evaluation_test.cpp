@@ -27,10 +27,6 @@ protected:
         }
         return n;
     }
-    void TearDown() override {
-        OnlineRequest::setListener({});
-        SlotScreenTest::TearDown();
-    }
 };
 
 std::array<int, 12> inOrder() {

@@ -58,16 +58,6 @@ TEST(AwardLedgerText, ASpinRecordReadsBackOrPaysNothing) {
 
 class PendingAwards : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gameData::destroyForTests();
-        eng::SettingsStore::shared().close();
-        eng::CredentialStore::shared().close();
-    }
-    void TearDown() override {
-        gameData::destroyForTests();
-        eng::SettingsStore::shared().close();
-        eng::AutoreleasePool::current().drain();
-    }
     eng::SettingsStore& store() { return eng::SettingsStore::shared(); }
 };
 

@@ -26,19 +26,7 @@ struct DebugLines : eng::LogSink {
 
 class StateLoad : public ::testing::Test {
 protected:
-    void SetUp() override {
-        gameData::destroyForTests();
-        eng::SettingsStore::shared().close();
-        eng::CredentialStore::shared().close();
-        eng::setLogSink(&log);
-    }
-    void TearDown() override {
-        gameData::destroyForTests();
-        eng::SettingsStore::shared().close();
-        eng::CredentialStore::shared().close();
-        eng::setLogSink(nullptr);
-        eng::AutoreleasePool::current().drain();
-    }
+    void SetUp() override { eng::setLogSink(&log); }
     DebugLines log;
 };
 
@@ -155,9 +143,6 @@ TEST_F(StateLoad, SwitchesAndVolumesReachTheSoundPlayerAndAudioEngine) {
     EXPECT_EQ(d->effectvol, 0.75f);
     EXPECT_EQ(eng::AudioEngine::shared().backgroundMusicVolume(), 0.25f);
     EXPECT_EQ(eng::AudioEngine::shared().effectsVolume(), 0.75f);
-    gameSound::bMusic = gameSound::bSound = gameSound::bEffect = true;
-    eng::AudioEngine::shared().setBackgroundMusicVolume(1);
-    eng::AudioEngine::shared().setEffectsVolume(1);
 }
 
 TEST_F(StateLoad, VisitsEveryFieldInDeclarationOrder) {
@@ -237,7 +222,6 @@ TEST_F(StateLoad, StoredNumbersOutOfRangeAreBroughtIntoRange) {
             EXPECT_EQ(log.lines[1].rfind(std::string("stored ") + c.key + " ", 0), 0u) << log.lines[1];
         }
     }
-    eng::setWallClock({});
 }
 
 TEST_F(StateLoad, StoredVolumesOutsideZeroToOneAreClamped) {

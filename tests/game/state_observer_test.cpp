@@ -27,20 +27,7 @@ std::vector<std::string> snapshot() {
     return out;
 }
 
-class StateObserver : public ::testing::Test {
-protected:
-    void SetUp() override {
-        gameData::destroyForTests();
-        eng::SettingsStore::shared().close();
-        eng::CredentialStore::shared().close();
-    }
-    void TearDown() override {
-        gameData::destroyForTests();
-        eng::SettingsStore::shared().close();
-        eng::CredentialStore::shared().close();
-        eng::AutoreleasePool::current().drain();
-    }
-};
+class StateObserver : public ::testing::Test {};
 
 TEST_F(StateObserver, OneRecordRegisteredOnce) {
     eng::NotificationCenter& nc = eng::NotificationCenter::shared();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ProcessReset.h"
 #include "engine/base/Ref.h"
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/SettingsStore.h"
@@ -43,7 +44,6 @@ std::string readFile(const std::filesystem::path& path) {
 class StateSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset();
         char pattern[] = "/tmp/quenvar-state-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -51,11 +51,10 @@ protected:
             [this](const std::string& key, const Value& value) { writes.push_back({key, value}); });
     }
     void TearDown() override {
-        eng::SettingsStore::shared().setWriteListener(nullptr);
-        reset();
+        eng::resetProcess();  // before the stores' folder goes
         std::filesystem::remove_all(dir);
-        eng::AutoreleasePool::current().drain();
     }
+    // What a relaunch of the game starts from: no state loaded, the stores closed.
     static void reset() {
         gameData::destroyForTests();
         eng::SettingsStore::shared().close();

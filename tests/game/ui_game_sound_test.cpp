@@ -22,12 +22,6 @@ protected:
         eng::AudioEngine::shared().setListener([this](const eng::AudioEvent& e) {
             if (e.kind == "effect") played.push_back(e.file);
         });
-        gameSound::bSound = gameSound::bEffect = gameSound::bMusic = true;
-    }
-    void TearDown() override {
-        eng::AudioEngine::shared().setListener({});
-        eng::AudioEngine::shared().setBackend(nullptr);
-        gameSound::bSound = gameSound::bEffect = gameSound::bMusic = true;
     }
 };
 

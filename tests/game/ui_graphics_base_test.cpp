@@ -61,12 +61,9 @@ protected:
         writePicture(dir + "/off.png", 100, 50);
         eng::FileResolver::shared().setAssetRoot(dir);
         eng::FileResolver::shared().setSearchPaths({});
-        eng::Director::shared().setDesignResolution(eng::Size(1422, 800), eng::ResolutionPolicy::ExactFit);
     }
     void TearDown() override {
-        eng::Director::shared().reset();
-        eng::AutoreleasePool::current().drain();
-        eng::TextureCache::shared().removeAll();
+        step.reset();  // before the pictures' folder goes
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
     }

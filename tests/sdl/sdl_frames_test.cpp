@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/SdlFrameList.h"
 #include "engine/scene/BitmapFont.h"
 #include "slot_GameSceneFixture.h"
+#include "game/app/DesignSize.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         eng::sdl::WindowOptions options;
+        options.design = eng::Size(kDesignWidth, kDesignHeight);
         options.hidden = true;
         window = std::make_unique<eng::sdl::SdlBackend>(options);
         ASSERT_TRUE(window->ok()) << window->error();
@@ -112,8 +114,7 @@ protected:
     }
 
     void TearDown() override {
-        SlotScreenTest::TearDown();
-        eng::BitmapFont::clearCache();
+        SlotScreenTest::TearDown();  // font pages and pictures go while this window's renderer exists
         window.reset();
     }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/sdl/SdlBackend.h"
+#include "game/app/DesignSize.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ eng::sdl::WindowOptions keepingTwoFrames() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     eng::sdl::WindowOptions options;
+    options.design = eng::Size(kDesignWidth, kDesignHeight);
     options.hidden = true;
     options.keptPictureBytes = 2 * kFrameBytes;
     options.decodeAhead = false;

@@ -23,6 +23,7 @@
 #include "slot_GameSceneFixture.h"
 #include "slot/WinShow.h"
 #include "symbol_palette.h"
+#include "game/app/DesignSize.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         eng::sdl::WindowOptions options;
+        options.design = eng::Size(kDesignWidth, kDesignHeight);
         options.hidden = true;
         window = std::make_unique<eng::sdl::SdlBackend>(options);
         ASSERT_TRUE(window->ok()) << window->error();
@@ -45,8 +47,7 @@ protected:
     }
 
     void TearDown() override {
-        SlotScreenTest::TearDown();
-        eng::BitmapFont::clearCache();  // font pages are pictures of this window's renderer
+        SlotScreenTest::TearDown();  // font pages and pictures go while this window's renderer exists
         window.reset();
     }
 

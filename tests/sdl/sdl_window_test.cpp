@@ -7,6 +7,7 @@
 
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/platform/sdl/SdlRendererChoice.h"
+#include "game/app/DesignSize.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ TEST(SdlWindow, CanvasIsLetterboxedAndClicksMapThroughTheBars) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     eng::sdl::WindowOptions options;
+    options.design = eng::Size(kDesignWidth, kDesignHeight);
     options.hidden = true;
     options.decodeAhead = false;
     eng::sdl::SdlBackend sdl(options);

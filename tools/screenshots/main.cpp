@@ -22,6 +22,7 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/runtime/ScreenCapture.h"
+#include "game/app/DesignSize.h"
 
 namespace {
 
@@ -151,6 +152,7 @@ void* run(void* arg) {
     auto* inv = static_cast<Invocation*>(arg);
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     eng::sdl::WindowOptions window;
+    window.design = eng::Size(kDesignWidth, kDesignHeight);
     window.decodeAhead = false;  // frames are stepped by hand: nothing to decode ahead for
     eng::sdl::SdlBackend sdl(window);
     if (!sdl.ok()) {

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/base/Log.h"
+
 namespace eng {
 namespace {
 
@@ -94,8 +96,12 @@ void HeadlessBackend::popClip() {
 }
 
 bool HeadlessBackend::captureFrame(const std::string& path) {
-    uint32_t w = design_.width > 0 ? static_cast<uint32_t>(design_.width) : 1;
-    uint32_t h = design_.height > 0 ? static_cast<uint32_t>(design_.height) : 1;
+    if (!(design_.width >= 1 && design_.height >= 1)) {
+        log("headless: no design size to capture a frame of");
+        return false;
+    }
+    const auto w = static_cast<uint32_t>(design_.width);
+    const auto h = static_cast<uint32_t>(design_.height);
     // Opaque black RGBA rows, each led by filter byte 0.
     size_t stride = size_t(w) * 4 + 1;
     std::vector<unsigned char> raw(stride * h, 0);

@@ -26,7 +26,7 @@ public:
 private:
     size_t quads_ = 0;
     int clipDepth_ = 0;
-    Size design_{1422, 800};
+    Size design_;  // the director hands it the game's
 };
 
 // Reads width and height from a PNG file's header; false for anything else.

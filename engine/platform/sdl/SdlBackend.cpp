@@ -1,6 +1,6 @@
 // The SDL backend's window, pictures, frames and screen capture. Drawing is in SdlDraw.cpp.
 //
-// Every frame goes into a canvas texture of the design size (1422 x 800 points = pixels), so
+// Every frame goes into a canvas texture of the design size (one point = one pixel), so
 // the game's coordinates map to canvas pixels one to one whatever the window size; the canvas
 // is then scaled into the window, keeping its aspect (letterboxed). A capture reads the canvas,
 // so screenshots have the design size too.
@@ -32,7 +32,11 @@ int softwareDriverIndex() {
 
 }  // namespace
 
-SdlBackend::SdlBackend(const WindowOptions& options) {
+SdlBackend::SdlBackend(const WindowOptions& options) : design_(options.design) {
+    if (!(design_.width >= 1 && design_.height >= 1)) {
+        error_ = "no design size for the frame canvas (WindowOptions::design)";
+        return;
+    }
     // Stretching the canvas over a bigger window looks better filtered than blocky.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // With the software renderer the window's pixels go straight to its framebuffer; SDL would
@@ -43,12 +47,15 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
         error_ = std::string("cannot start SDL video: ") + SDL_GetError();
         return;
     }
+    videoStarted_ = true;
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     // The window's class (SDL names both parts after this; the class part is set apart below).
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.appName.c_str(), 1);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    const int width = options.width > 0 ? options.width : int(std::lround(design_.width));
+    const int height = options.height > 0 ? options.height : int(std::lround(design_.height));
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
     if (!window_) {
         error_ = std::string("cannot open the window: ") + SDL_GetError();
         return;
@@ -115,8 +122,10 @@ SdlBackend::~SdlBackend() {
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    IMG_Quit();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (videoStarted_) {
+        IMG_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 const char* SdlBackend::rendererName() const {

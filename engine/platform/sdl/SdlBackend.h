@@ -4,8 +4,8 @@
 // - a resizable window ("Quenvar" unless told otherwise) and an SDL renderer (accelerated when
 //   the machine has one, else software, see SdlRendererChoice.h; SDL_RENDER_DRIVER chooses
 //   one by name);
-// - a frame canvas of the design size: every frame is drawn into it in design points, then
-//   stretched over the whole window (the exact-fit policy: the aspect ratio is not kept);
+// - a frame canvas of the game's design size (given in the options): every frame is drawn into
+//   it in design points, then stretched over the whole window (the exact-fit policy: the aspect ratio is not kept);
 // - pictures (PNG, JPEG through SDL_image) as SDL textures: pictures the engine releases are
 //   kept (up to a byte bound) and handed back when it asks for the same file again, and the
 //   next pictures of numbered frame sequences are decoded ahead on a worker thread
@@ -53,8 +53,11 @@ struct WindowOptions {
     std::string appName = "quenvar";
     std::string appClass = "Quenvar";
     std::string iconFile;
-    int width = 1422;  // window size in screen pixels at start
-    int height = 800;
+    // The game's design size: the frame canvas has it (required; the window does not open
+    // without it).
+    Size design;
+    int width = 0;  // window size in screen pixels at start; 0: the design size
+    int height = 0;
     bool hidden = false;  // benchmarks and tests under the offscreen driver may hide it
     // Pictures the engine let go of are kept as textures up to this many bytes of pixels, the
     // least recently released going first, and handed back when asked for again (0: none).
@@ -154,7 +157,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* canvas_ = nullptr;  // design-size render target
     uint32_t canvasFormat_ = 0;      // its SDL pixel format
-    Size design_{1422, 800};
+    Size design_;  // from the options, then from the director
     std::unordered_map<SDL_Texture*, std::string> pictures_;  // alive picture textures and their files
     std::unordered_map<std::string, int> livePaths_;           // files of those, and how many textures each
     std::unordered_set<SDL_Texture*> opaque_;    // those without a transparent pixel
@@ -194,6 +197,7 @@ private:
     size_t framesUnchanged_ = 0;
     size_t framesPartial_ = 0;
     size_t partialPresents_ = 0;
+    bool videoStarted_ = false;
     std::string error_;
 };
 

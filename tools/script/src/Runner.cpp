@@ -9,6 +9,7 @@
 #include "TextInput.h"
 #include "TraceSink.h"
 #include "ValueFormat.h"
+#include "app/DesignSize.h"
 #include "app/GameApp.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
@@ -49,6 +50,9 @@ bool Runner::prepare(std::string& error) {
     eng::FileResolver::shared().setAssetRoot(options_.assetsDir);
     ScriptedSeams::shared().install();
     TraceSink::shared().attach();
+    // Lines before the launch (taps, host calls) already meet the game's design, as they would
+    // on a device where the host starts the engine with it.
+    eng::Director::shared().setDesignResolution(eng::Size(kDesignWidth, kDesignHeight), eng::ResolutionPolicy::ExactFit);
     app_ = new GameApp();
     eng::setApplication(app_);
     return true;
