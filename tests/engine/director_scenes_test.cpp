@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/action/Actions.h"
+#include "engine/base/ProcessReset.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
 #include "engine/runtime/ScreenCapture.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/app/DesignSize.h"
 #include "tests/common/FrameStepper.h"
 
 namespace {
@@ -150,6 +152,21 @@ TEST_F(DirectorScenes, AFrameRunsActionsTimersCaptureFlushAndDrainInThatOrder) {
     unlink(shot.c_str());
     unlink(store.c_str());
     rmdir(dir);
+}
+
+// The engine has no design size of its own: a screen laid out before whoever starts the engine
+// handed one over stops the process with the reason, instead of placing nodes on an empty view.
+TEST(DirectorDesign, LayingOutWithoutADesignSizeStopsWithTheReason) {
+    EXPECT_DEATH(
+        {
+            eng::resetProcess();
+            Scene::create();
+        },
+        "asked for the design size before one was set");
+    EXPECT_DEATH(Director::shared().setDesignResolution(Size(0, 800), ResolutionPolicy::ExactFit),
+                 "design size of 0.* cannot be laid out on");
+    // The fixture's size stays for the test itself.
+    EXPECT_EQ(Director::shared().winSize(), Size(kDesignWidth, kDesignHeight));
 }
 
 }  // namespace

@@ -70,4 +70,14 @@ TEST(SdlWindow, OnlySoftwareRasterisersCountAsOpenGlDrawnInSoftware) {
     for (const auto& c : cases) EXPECT_EQ(eng::sdl::isSoftwareRasteriserName(c.glRenderer), c.software) << c.glRenderer;
 }
 
+// The window's canvas has the size the game gives; without one the window does not open.
+TEST(SdlWindow, NoWindowWithoutADesignSize) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    eng::sdl::WindowOptions options;
+    options.hidden = true;
+    eng::sdl::SdlBackend sdl(options);
+    EXPECT_FALSE(sdl.ok());
+    EXPECT_NE(sdl.error().find("no design size"), std::string::npos) << sdl.error();
+}
+
 }  // namespace
