@@ -16,6 +16,7 @@
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/scene/BitmapFont.h"
 #include "engine/scene/NineSliceSprite.h"
+#include "game/app/DesignSize.h"
 #include "online/LoginDialog.h"
 #include "online_Fixture.h"
 
@@ -81,6 +82,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
         eng::sdl::WindowOptions options;
+        options.design = eng::Size(kDesignWidth, kDesignHeight);
         options.hidden = true;
         window = std::make_unique<eng::sdl::SdlBackend>(options);
         ASSERT_TRUE(window->ok()) << window->error();
@@ -89,9 +91,7 @@ protected:
     }
 
     void TearDown() override {
-        OnlineTest::TearDown();
-        eng::BitmapFont::clearCache();
-        eng::setBackend(nullptr);
+        OnlineTest::TearDown();  // font pages and pictures go while this window's renderer exists
         window.reset();
     }
 
