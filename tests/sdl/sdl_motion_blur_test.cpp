@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "ScreenImage.h"
+#include "engine/base/ProcessReset.h"
 #include "engine/platform/sdl/MotionBlur.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/runtime/FileResolver.h"
 #include "engine/runtime/Texture.h"
 #include "engine/runtime/TextureCache.h"
+#include "game/app/DesignSize.h"
 
 namespace {
 
@@ -90,6 +92,7 @@ TEST(MotionBlur, TheBackendsSmearedPictureMatchesItsCopiesAndLeavesNoTrail) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     eng::sdl::WindowOptions options;
+    options.design = eng::Size(kDesignWidth, kDesignHeight);
     options.hidden = true;
     auto window = std::make_unique<eng::sdl::SdlBackend>(options);
     ASSERT_TRUE(window->ok()) << window->error();
@@ -187,8 +190,7 @@ TEST(MotionBlur, TheBackendsSmearedPictureMatchesItsCopiesAndLeavesNoTrail) {
             if (!quenvar::test::near(parts.at(x, y), whole.at(x, y), 0) && ++differing <= 3)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") left behind";
     EXPECT_EQ(differing, 0);
-    eng::TextureCache::shared().removeAll();
-    eng::setBackend(nullptr);
+    eng::resetProcess();  // the pictures go while the window's renderer exists
 }
 
 }  // namespace
