@@ -202,6 +202,16 @@ int WinShow::lineOnShow() const {
     return -1;
 }
 
+eng::Vec2 WinShow::payBadgeCentre(int line) {
+    // The pay sits on the line's last reel beside the row the line ends on: below it, or above
+    // it where the line climbs into that row, so the badge never hides the line's last stretch.
+    static const float rowY[3] = {381, 572, 190};  // middle, bottom, top row centres
+    const size_t first = size_t(std::clamp(line, 0, 19)) * 5;
+    const float end = rowY[std::clamp(GameScene::arrIndex[first + 4], 0, 2)];
+    const float before = rowY[std::clamp(GameScene::arrIndex[first + 3], 0, 2)];
+    return eng::Vec2(1119, before > end ? end - 52 : end + 52);
+}
+
 void WinShow::visit(eng::Renderer& renderer, const eng::Transform& parentToWorld, uint8_t parentOpacity) {
     Node::visit(renderer, parentToWorld, parentOpacity);
     if (!isVisible() || game_ == nullptr) return;
@@ -229,10 +239,8 @@ void WinShow::visit(eng::Renderer& renderer, const eng::Transform& parentToWorld
     if (line >= 0 && size_t(line) < linePays_.size() && !game_->popupOpen) {
         const long pay = linePays_[size_t(line)];
         if (pay > 0) {
-            // The pay sits on the line's last reel, just below the row the line ends on.
-            static const float rowY[3] = {381, 572, 190};  // middle, bottom, top row centres
-            const int row = std::clamp(GameScene::arrIndex[size_t(line) * 5 + 4], 0, 2);
-            const eng::Vec2 at = design(1119, rowY[row] + 52);
+            const eng::Vec2 c = payBadgeCentre(line);
+            const eng::Vec2 at = design(c.x, c.y);
             payBadge_->setPosition(at);
             payBadge_->visit(renderer, screen, parentOpacity);
             payLabel_->setString("+" + std::to_string(pay));

@@ -39,6 +39,9 @@ public:
     // Ends the count-ups now, so each label shows the sum it holds (what a picture of the screen
     // must show), and the ticking with them. A popup whose count ended does not count again.
     void showCreditedSums();
+    // Where the pay of win line `line` (0..19) is shown: the centre of its badge, in design
+    // points from the top-left.
+    static eng::Vec2 payBadgeCentre(int line);
 
 private:
     explicit WinShow(GameScene* game);

@@ -85,6 +85,26 @@ protected:
     }
 };
 
+// The pay badge (170 x 56) of every win line stays inside the reel window and off the line's
+// last stretch, from the fourth reel's symbol to the fifth's, so the line reads to its end.
+TEST(WinShowPay, TheBadgeKeepsOffTheLinesLastStretch) {
+    const float rowY[3] = {381, 572, 190};  // middle, bottom, top row centres
+    for (int line = 0; line < 20; ++line) {
+        const eng::Vec2 c = WinShow::payBadgeCentre(line);
+        const eng::Rect badge(c.x - 85, c.y - 28, 170, 56);
+        EXPECT_GE(badge.minY(), 100) << "line " << line + 1;
+        EXPECT_LE(badge.maxY(), 660) << "line " << line + 1;
+        const float y3 = rowY[GameScene::arrIndex[size_t(line) * 5 + 3]];
+        const float y4 = rowY[GameScene::arrIndex[size_t(line) * 5 + 4]];
+        int crossed = 0;
+        for (int k = 0; k <= 50; ++k) {
+            const float t = float(k) / 50;
+            crossed += badge.contains(eng::Vec2(915 + 204 * t, y3 + (y4 - y3) * t));
+        }
+        EXPECT_EQ(crossed, 0) << "line " << line + 1 << "'s pay covers the line";
+    }
+}
+
 TEST(CountUpPace, RisesQuicklyThenSettlesOnTheSum) {
     struct Case {
         int coins;
