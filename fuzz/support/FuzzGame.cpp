@@ -11,6 +11,7 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/storage/SettingsStore.h"
 #include "SilentLog.h"
+#include "app/DesignSize.h"
 #include "engine/scene/Scene.h"
 #include "host/AnswerEnvelope.h"
 #include "online/LeaderboardScene.h"
@@ -31,6 +32,8 @@ void setUpGameOnce() {
 #ifdef QUENVAR_ASSETS_DIR
     eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
 #endif
+    // The game's launch hands the engine its design size; the harnesses open screens without it.
+    eng::Director::shared().setDesignResolution(eng::Size(kDesignWidth, kDesignHeight), eng::ResolutionPolicy::ExactFit);
     OnlineRequest::setListener([](const std::string&, const std::string&, const std::string&) {});
     gameData::getData();
 }
