@@ -3,7 +3,12 @@
 // presenting), under SDL's offscreen video driver with the software renderer unless the
 // environment chooses others. Reported per frame: mean time, frames per second, the 99th
 // percentile and the slowest frame seen, which must stay under 1/60 s for a spin never to drop
-// below 60 fps, with the frames over 1/60 s and how many of them decoded a picture file.
+// below 60 fps, with the frames over 1/60 s: how many of them decoded a picture file or made a
+// texture (a text line, a smeared or pre-scaled picture, an upload), and how many spent less
+// than 1/60 s on the processor themselves (preempted or waiting: the machine's load); and the
+// frames whose own processor time went over 1/60 s. The settings are written behind the frames,
+// as in the desktop game. QUENVAR_BENCH_SLOW_FRAMES=1 lists every slow frame on stderr: its own
+// processor time, involuntary context switches, page faults, phases and the textures it made.
 // QUENVAR_BENCH_NO_SPLASH=1 builds the screen without decoding its pictures ahead first;
 // QUENVAR_BENCH_DECODE_IN_FRAME=1 turns the backend's kept pictures and decoding ahead off;
 // QUENVAR_BENCH_DRAW_WHOLE_FRAMES=1 draws every frame whole instead of only where it changed.
@@ -11,7 +16,10 @@
 // nothing shows, so the next spin asks for its frame pictures again).
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,10 +79,13 @@ public:
         dir_ = mkdtemp(pattern);
         eng::SettingsStore::shared().close();
         eng::SettingsStore::shared().open(dir_ + "/settings.store");
+        eng::SettingsStore::shared().setWriteBehind(true);  // as the desktop game does
         eng::setRandomSource([this] { return seed_ = seed_ * 1664525u + 1013904223u; });
         eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
         eng::FileResolver::shared().setSearchPaths({"ads1", "gfx", "fonts"});
         eng::Director::shared().reset();
+        eng::Director::shared().setDesignResolution(eng::Size(kDesignWidth, kDesignHeight),
+                                                    eng::ResolutionPolicy::ExactFit);
         gameData::destroyForTests();
         gameData::getData()->score = 1e12;
         GameScene::bFirst = false;
@@ -115,6 +126,7 @@ public:
     size_t keptBytes() const { return window_->keptBytes(); }
     size_t unchanged() const { return window_->framesUnchanged(); }
     size_t partial() const { return window_->framesPartial(); }
+    eng::sdl::FrameCost cost() const { return window_->frameCost(); }
     GameScene* game = nullptr;
     double buildMs = 0, firstFrameMs = 0;
 
@@ -125,29 +137,58 @@ private:
     uint32_t seed_ = 12345;
 };
 
-// Frame times and the number of picture files each frame decoded.
-struct Frames {
-    std::vector<double> ms;
-    std::vector<size_t> decodes;
+// What one frame cost: its wall time, the main thread's own processor time in it (less than the
+// wall time when the thread waited or was preempted), the involuntary context switches and
+// page faults it took, the pictures it decoded and the textures it made, and its phases.
+struct FrameSample {
+    double ms = 0, cpuMs = 0;
+    long preempted = 0, minorFaults = 0, majorFaults = 0;
+    size_t decodes = 0, uploads = 0, texts = 0, smears = 0, scaled = 0;
+    // Scheduler and actions, recording the scene, drawing the canvas, presenting, the rest
+    // (settings flush, autorelease pool).
+    double updateMs = 0, recordMs = 0, drawMs = 0, presentMs = 0, afterMs = 0;
+    bool ours() const { return decodes + uploads + texts + smears + scaled > 0; }
+};
 
-    void add(double t, size_t d) {
-        ms.push_back(t);
-        decodes.push_back(d);
-    }
-    // mean, p99, worst, frames over 1/60 s (and how many of those decoded a picture), decodes.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+rusage threadUsage() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u;
+}
+
+constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+
+// The frames of one phase of a case, and what their report says.
+struct Frames {
+    std::vector<FrameSample> samples;
+
+    // mean, p99, worst; the frames over 1/60 s, those of them that decoded a picture or made a
+    // texture, and those whose own processor time stayed within 1/60 s (the thread was
+    // preempted or waited: the machine's load, not the frame's work); the frames whose own
+    // processor time was over 1/60 s; decodes.
     void report(benchmark::State& state, const std::string& prefix) const {
         double total = 0;
-        int slow = 0, slowDecoding = 0;
+        int slow = 0, slowDecoding = 0, slowMaking = 0, slowNotOnCpu = 0, overOnCpu = 0;
         size_t decoded = 0;
-        for (size_t i = 0; i < ms.size(); ++i) {
-            total += ms[i];
-            decoded += decodes[i];
-            if (ms[i] > 1000.0 / 60.0) {
+        std::vector<double> sorted;
+        for (const FrameSample& f : samples) {
+            total += f.ms;
+            decoded += f.decodes;
+            sorted.push_back(f.ms);
+            overOnCpu += f.cpuMs > kFrameBudgetMs;
+            if (f.ms > kFrameBudgetMs) {
                 ++slow;
-                slowDecoding += decodes[i] > 0;
+                slowDecoding += f.decodes > 0;
+                slowMaking += f.ours();
+                slowNotOnCpu += f.cpuMs <= kFrameBudgetMs;
             }
         }
-        std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
         auto percentile = [&](double p) {
             return sorted.empty() ? 0.0 : sorted[size_t(p * double(sorted.size() - 1))];
@@ -157,18 +198,60 @@ struct Frames {
         state.counters[prefix + "worst_ms"] = percentile(1.0);
         state.counters[prefix + "frames_over_16.7ms"] = slow;
         state.counters[prefix + "over_16.7ms_decoding"] = slowDecoding;
+        state.counters[prefix + "over_16.7ms_making_textures"] = slowMaking;
+        state.counters[prefix + "over_16.7ms_off_cpu"] = slowNotOnCpu;
+        state.counters[prefix + "frames_cpu_over_16.7ms"] = overOnCpu;
         state.counters[prefix + "decodes"] = double(decoded);
     }
 };
 
-// One frame of the game, timed, with the pictures it decoded counted.
-void timedFrame(WindowedGame& run, Frames& frames) {
-    const size_t before = run.decoded();
-    const auto start = std::chrono::steady_clock::now();
+// QUENVAR_BENCH_SLOW_FRAMES=1: every frame over 1/60 s, with what ran in it, on stderr.
+void listSlowFrame(const char* phase, size_t index, const FrameSample& f) {
+    static const bool wanted = getenv("QUENVAR_BENCH_SLOW_FRAMES") != nullptr;
+    if (!wanted || f.ms <= kFrameBudgetMs) return;
+    fprintf(stderr,
+            "slow frame %s#%zu: %.2f ms (own cpu %.2f, preempted %ld, faults %ld/%ld) update %.2f record %.2f "
+            "draw %.2f present %.2f after %.2f; decodes %zu uploads %zu texts %zu smears %zu scaled %zu\n",
+            phase, index, f.ms, f.cpuMs, f.preempted, f.minorFaults, f.majorFaults, f.updateMs, f.recordMs,
+            f.drawMs, f.presentMs, f.afterMs, f.decodes, f.uploads, f.texts, f.smears, f.scaled);
+}
+
+// One frame of the game, timed, with what it did counted.
+void timedFrame(WindowedGame& run, Frames& frames, const char* phase) {
+    using Clock = eng::sdl::FrameCost::Clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    const size_t decodedBefore = run.decoded();
+    const eng::sdl::FrameCost before = run.cost();
+    const rusage usageBefore = threadUsage();
+    const double cpuBefore = threadCpuMs();
+    const auto start = Clock::now();
     eng::Director::shared().stepFrame(1.0f / 60.0f);
-    frames.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-               run.decoded() - before);
-    if (getenv("TRACE_DEC") && frames.ms.back() > 16.7) fprintf(stderr, "SLOW %.2f decodes %zu\n", frames.ms.back(), frames.decodes.back());
+    const auto end = Clock::now();
+    const double cpuAfter = threadCpuMs();
+    const rusage usageAfter = threadUsage();
+    const eng::sdl::FrameCost after = run.cost();
+    FrameSample f;
+    f.ms = ms(start, end);
+    f.cpuMs = cpuAfter - cpuBefore;
+    f.preempted = usageAfter.ru_nivcsw - usageBefore.ru_nivcsw;
+    f.minorFaults = usageAfter.ru_minflt - usageBefore.ru_minflt;
+    f.majorFaults = usageAfter.ru_majflt - usageBefore.ru_majflt;
+    f.decodes = run.decoded() - decodedBefore;
+    f.uploads = after.pictureUploads - before.pictureUploads;
+    f.texts = after.textLines - before.textLines;
+    f.smears = after.smearedCells - before.smearedCells;
+    f.scaled = after.scaledCopies - before.scaledCopies;
+    if (after.begun >= start) {  // the frame was drawn (not skipped by the director)
+        f.updateMs = ms(start, after.begun);
+        f.recordMs = ms(after.begun, after.recorded);
+        f.drawMs = ms(after.recorded, after.drawn);
+        f.presentMs = ms(after.drawn, after.presented);
+        f.afterMs = ms(after.presented, end);
+    }
+    frames.samples.push_back(f);
+    listSlowFrame(phase, frames.samples.size() - 1, f);
 }
 
 // An award popup shown over the game for a few frames, then closed: its layer goes, and with
@@ -211,7 +294,7 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
             closePopups(run);
             run.game->spinReels();
         }
-        timedFrame(run, cold);
+        timedFrame(run, cold, "first_spins");
     }
     Frames steady;
     size_t quads = 0;
@@ -222,10 +305,10 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
             if (popupBeforeEachSpin) openAndClosePopup(run);
             run.game->spinReels();
         }
-        timedFrame(run, steady);
+        timedFrame(run, steady, "steady");
         quads = std::max(quads, run.quads());
     }
-    state.counters["fps"] = benchmark::Counter(double(steady.ms.size()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(double(steady.samples.size()), benchmark::Counter::kIsRate);
     steady.report(state, "");
     cold.report(state, "first_spins_");
     state.counters["quads"] = double(quads);

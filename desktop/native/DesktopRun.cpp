@@ -59,6 +59,8 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
     director.createView("Quenvar", eng::Size(kDesignWidth, kDesignHeight));
     // The session recorder below maps clicks through it before the game launches.
     director.setDesignResolution(eng::Size(kDesignWidth, kDesignHeight), eng::ResolutionPolicy::ExactFit);
+    // No frame waits for the disk: the end of a spin writes the settings behind the frames.
+    eng::SettingsStore::shared().setWriteBehind(true);
 
     // A recorded session starts before the game does: the settings as they are, the clock,
     // and every random value from the first.

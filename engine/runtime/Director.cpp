@@ -196,7 +196,7 @@ void Director::stepFrame(float dt) {
         b.endFrame();
         completePendingCaptures();
     }
-    SettingsStore::shared().flush();
+    SettingsStore::shared().flushFrame();
     AutoreleasePool::current().drain();
 }
 

@@ -111,6 +111,7 @@ bool SettingsStore::open(const std::string& path) {
 }
 
 void SettingsStore::close() {
+    waitForWriteBehind();
     path_.clear();
     values_.clear();
     dirty_ = false;
@@ -173,18 +174,50 @@ SettingsStore::Batch::~Batch() {
     if (--store.batchDepth_ == 0) store.flushIfWriteThrough();
 }
 
+std::string SettingsStore::fileText() const {
+    std::vector<std::string> lines;
+    lines.reserve(values_.size());
+    for (const auto& [key, value] : values_) lines.push_back(encode(key, value));
+    return storage::joinRecords(kHeader, lines);
+}
+
+void SettingsStore::waitForWriteBehind() {
+    if (!writer_) return;
+    writer_->wait();
+    if (writer_->takeFailure()) dirty_ = true;
+}
+
 bool SettingsStore::flush() {
+    waitForWriteBehind();  // an older state must not land after this one
     if (!dirty_) return true;
     if (path_.empty()) {
         dirty_ = false;  // an unopened store lives in memory only
         return true;
     }
-    std::vector<std::string> lines;
-    lines.reserve(values_.size());
-    for (const auto& [key, value] : values_) lines.push_back(encode(key, value));
-    if (!storage::writeFileAtomically(path_, storage::joinRecords(kHeader, lines), 0644)) return false;
+    if (!storage::writeFileAtomically(path_, fileText(), 0644)) return false;
     dirty_ = false;
     return true;
+}
+
+void SettingsStore::flushFrame() {
+    if (!writeBehind_ || writeThrough_) {
+        flush();
+        return;
+    }
+    if (writer_ && writer_->takeFailure()) dirty_ = true;  // tried again with this frame's state
+    if (!dirty_) return;
+    if (path_.empty()) {
+        dirty_ = false;
+        return;
+    }
+    if (!writer_) writer_ = std::make_unique<storage::BackgroundFileWriter>();
+    writer_->write(path_, fileText(), 0644);
+    dirty_ = false;
+}
+
+void SettingsStore::setWriteBehind(bool on) {
+    writeBehind_ = on;
+    if (!on) flush();
 }
 
 void SettingsStore::visit(const std::function<void(const std::string& key, const Value& value)>& visitor) const {

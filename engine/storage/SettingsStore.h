@@ -7,14 +7,19 @@
 // the old file, so a crash loses at most the current frame and never leaves a half-written
 // file. While no frame runs (the loop stopped in the background, or ended) there is no end of
 // frame to wait for: the director turns on write-through, and each write, or each batch of
-// writes, reaches the disk at once. A corrupt file is set aside as "<file>.corrupt", logged,
+// writes, reaches the disk at once. With write-behind on (the desktop game), the end of a frame
+// hands the file to a worker thread instead of waiting for the disk, so that no frame stalls on
+// a sync (see setWriteBehind). A corrupt file is set aside as "<file>.corrupt", logged,
 // and the store starts empty.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
+
+#include "engine/storage/BackgroundFileWriter.h"
 
 namespace eng {
 
@@ -46,9 +51,18 @@ public:
     void setString(const std::string& key, const std::string& value);
     void remove(const std::string& key);
 
-    // Writes pending changes durably; true when nothing was pending or the write worked.
+    // Writes pending changes durably, after any write still running behind the frames; true
+    // when nothing was pending or the write worked.
     bool flush();
     bool hasPendingWrites() const { return dirty_; }
+    // The end of a frame (the director): `flush`, or with write-behind on (and write-through
+    // off) the pending changes handed to the worker thread, the frame going on at once.
+    void flushFrame();
+    // On: frames hand their writes to a worker thread. A crash then loses the writes not yet
+    // on disk: those of the current frame and, while a slow disk still syncs it, of the frame
+    // before. The file is still always whole, and every other flush (write-through, going to
+    // the background, ending, opening another file) waits for the disk. Off: waits for it.
+    void setWriteBehind(bool on);
 
     // On: every change is flushed at once (outside a batch); turning it on flushes what waits.
     void setWriteThrough(bool on);
@@ -71,10 +85,14 @@ public:
 private:
     void set(const std::string& key, Value value);
     void flushIfWriteThrough();
+    std::string fileText() const;
+    void waitForWriteBehind();  // after it, a write that failed behind is pending again
     std::string path_;
     std::map<std::string, Value> values_;
     bool dirty_ = false;
     bool writeThrough_ = false;
+    bool writeBehind_ = false;
+    std::unique_ptr<storage::BackgroundFileWriter> writer_;  // made on the first write behind
     int batchDepth_ = 0;
     std::function<void(const std::string&, const Value&)> listener_;
 };

@@ -3,11 +3,14 @@
 // corrupt files.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -202,6 +205,100 @@ TEST_F(SettingsFile, TheWriteListenerHearsEverySet) {
     store.setInt("bet", 2);
     store.setBool("music", false);
     EXPECT_EQ(heard, (std::vector<std::string>{"bet=2", "bet=2", "music=?"}));
+}
+
+// A disk that syncs slowly: the write waits in the hook (before its rename) until the test lets
+// it go, or for at most 5 s.
+struct SlowDisk {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    int held = 0;     // writes waiting in the hook now
+    int renames = 0;  // writes that went past it
+};
+SlowDisk* gDisk = nullptr;
+void holdTheWrite(const std::string&) {
+    std::unique_lock<std::mutex> lock(gDisk->mutex);
+    ++gDisk->held;
+    gDisk->changed.notify_all();
+    gDisk->changed.wait_for(lock, std::chrono::seconds(5), [] { return gDisk->released; });
+    --gDisk->held;
+    ++gDisk->renames;
+}
+
+// With write-behind on (the desktop game), a frame hands its writes to the worker and ends while
+// the disk still syncs; newer frames' states replace the one waiting, so only the newest is
+// written next; a plain flush (going to the background, ending) waits until it is on disk.
+TEST_F(SettingsFile, FramesWriteBehindWithoutWaitingForTheDiskAndTheNewestStateWins) {
+    quenvar::test::FrameStepper step;
+    SettingsStore& shared = SettingsStore::shared();
+    ASSERT_TRUE(shared.open(path));
+    shared.setWriteBehind(true);
+    SlowDisk disk;
+    gDisk = &disk;
+    eng::storage::setBeforeRenameHook(holdTheWrite);
+    // Read as text: opening a second store would remove the temporary file being written.
+    auto onDisk = [&](const std::string& key) {
+        const std::string text = readText(path), field = key + "\td\t";
+        const size_t at = text.find(field);
+        return at == std::string::npos ? -1.0 : std::stod(text.substr(at + field.size()));
+    };
+
+    shared.setDouble("score", 100);
+    step.frames(1);
+    {
+        std::unique_lock<std::mutex> lock(disk.mutex);
+        ASSERT_TRUE(disk.changed.wait_for(lock, std::chrono::seconds(5), [&] { return disk.held == 1; }));
+    }
+    // The frame is over and the write still waits for the disk.
+    EXPECT_FALSE(shared.hasPendingWrites());
+    EXPECT_EQ(onDisk("score"), -1);
+    shared.setDouble("score", 200);
+    step.frames(1);
+    shared.setDouble("score", 300);
+    step.frames(1);
+    {
+        std::lock_guard<std::mutex> lock(disk.mutex);
+        EXPECT_EQ(disk.held, 1);
+        EXPECT_EQ(disk.renames, 0);
+        disk.released = true;
+    }
+    disk.changed.notify_all();
+    EXPECT_TRUE(shared.flush());
+    EXPECT_EQ(disk.renames, 2);  // the first state, then the newest; 200 was never written
+    EXPECT_EQ(onDisk("score"), 300);
+
+    shared.setDouble("score", 400);
+    eng::Director::shared().stopFrameLoop();  // write-through: at once, on this thread
+    EXPECT_EQ(onDisk("score"), 400);
+    EXPECT_EQ(disk.renames, 3);
+    shared.close();
+    eng::storage::setBeforeRenameHook(nullptr);
+    gDisk = nullptr;
+}
+
+// A write that fails behind the frames (its folder went) is made again by a later frame, with
+// the state of that frame, even when nothing changed since.
+TEST_F(SettingsFile, AWriteThatFailedBehindTheFramesIsMadeAgain) {
+    quenvar::test::FrameStepper step;
+    quenvar::test::CapturingLogSink logged;
+    SettingsStore& shared = SettingsStore::shared();
+    ASSERT_TRUE(shared.open(path));
+    shared.setWriteBehind(true);
+    ASSERT_EQ(::rmdir(dir.c_str()), 0);
+    shared.setInt("level", 7);
+    step.frames(1);
+    shared.flush();  // waits for the failed write, which leaves the change pending
+    EXPECT_TRUE(shared.hasPendingWrites());
+    EXPECT_FALSE(exists(path));
+    EXPECT_TRUE(logged.contains("cannot create"));
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    step.frames(1);
+    shared.setWriteBehind(false);  // waits for the disk
+    SettingsStore reader;
+    reader.open(path);
+    EXPECT_EQ(reader.getInt("level"), 7);
+    shared.close();
 }
 
 void killHere(const std::string&) { ::raise(SIGKILL); }

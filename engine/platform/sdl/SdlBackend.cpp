@@ -174,6 +174,7 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
         if (!surface) return false;  // the texture cache logs the missing picture
         if (decodedHere) ++picturesDecoded_;
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        ++cost_.pictureUploads;
         pixelSize = Size(float(surface->w), float(surface->h));
         SDL_FreeSurface(surface);
         if (!texture) {
@@ -283,6 +284,7 @@ void SdlBackend::decodeNext(const std::string& fullPath) {
 }
 
 void SdlBackend::beginFrame() {
+    cost_.begun = FrameCost::Clock::now();
     quads_ = 0;
     clips_.clear();
     frame_.clear();
@@ -296,6 +298,7 @@ void SdlBackend::endFrame() {
         quadsLastFrame_ = 0;
         return;
     }
+    cost_.recorded = FrameCost::Clock::now();
     const Rect whole(0, 0, design_.width, design_.height);
     Rect area = whole;
     if (!redrawAll_ && onlyChanges_) area = pixelArea(changedArea(shown_, frame_, whole), whole);
@@ -305,6 +308,7 @@ void SdlBackend::endFrame() {
         ++framesUnchanged_;
         quadsLastFrame_ = 0;
         if (text_) text_->frameDone();
+        cost_.drawn = cost_.presented = FrameCost::Clock::now();
         if (!presentNeeded_) return;
     } else {
         SDL_SetRenderTarget(renderer_, canvas_);
@@ -313,9 +317,18 @@ void SdlBackend::endFrame() {
         if (area.size.width < whole.size.width || area.size.height < whole.size.height) ++framesPartial_;
         std::swap(shown_, frame_);
         if (text_) text_->frameDone();
+        cost_.drawn = FrameCost::Clock::now();
     }
     present(presentNeeded_ || !drawn ? whole : area);
     presentNeeded_ = false;
+    cost_.presented = FrameCost::Clock::now();
+}
+
+FrameCost SdlBackend::frameCost() const {
+    FrameCost cost = cost_;
+    cost.textLines = text_ ? text_->linesMade() : 0;
+    cost.smearedCells = smears_ ? smears_->made() : 0;
+    return cost;
 }
 
 // The canvas (or the part of it given) into the window. A software renderer draws into the

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/platform/Backend.h"
+#include "engine/platform/sdl/SdlFrameCost.h"
 #include "engine/platform/sdl/SdlFrameList.h"
 #include "engine/platform/sdl/SdlPictureBatch.h"
 #include "engine/platform/sdl/SdlPictures.h"
@@ -130,6 +131,8 @@ public:
     size_t framesPartial() const { return framesPartial_; }
     // Presents that handed the window system only the part of the window that changed.
     size_t partialPresents() const { return partialPresents_; }
+    // The last frame's phases and the textures made so far (SdlFrameCost.h).
+    FrameCost frameCost() const;
     // The window was exposed or resized: present the next frame even if nothing changed.
     void windowNeedsPresent() { presentNeeded_ = true; }
     // The canvas lost its pixels (the renderer reset its targets): draw the next frame whole.
@@ -197,6 +200,7 @@ private:
     size_t framesUnchanged_ = 0;
     size_t framesPartial_ = 0;
     size_t partialPresents_ = 0;
+    FrameCost cost_;
     bool videoStarted_ = false;
     std::string error_;
 };

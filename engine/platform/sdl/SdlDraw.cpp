@@ -223,6 +223,7 @@ SDL_Texture* SdlBackend::scaledCopy(SDL_Texture* texture, const SDL_Rect& src, i
     if (it != scaled_.end()) return it->second;
     if (scaled_.size() >= 4096) dropScaled(nullptr);  // a bound against label texts that keep changing size
     SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    ++cost_.scaledCopies;
     if (copy) {
         SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(renderer_, copy);

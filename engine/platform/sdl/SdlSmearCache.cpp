@@ -22,6 +22,7 @@ SmearCache::Smeared SmearCache::get(SDL_Texture* picture, const SDL_Rect& src, i
         return found->second.smeared;
     }
     made = true;
+    ++made_;
     if (entries_.size() >= 4096) clear();  // a bound on the failures remembered too
     Entry entry;
     entry.smeared = make(picture, src, width, height, smear, opacity);

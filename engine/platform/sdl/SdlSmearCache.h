@@ -41,6 +41,7 @@ public:
     void clear();
     size_t bytes() const { return bytes_; }
     size_t count() const { return entries_.size(); }
+    size_t made() const { return made_; }  // smeared pictures made so far
 
 private:
     using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int, int, int>;
@@ -56,6 +57,7 @@ private:
     size_t limit_;
     size_t bytes_ = 0;
     uint64_t uses_ = 0;
+    size_t made_ = 0;
     std::map<Key, Entry> entries_;
 };
 

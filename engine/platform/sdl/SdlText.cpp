@@ -85,6 +85,7 @@ TextCache::Line TextCache::line(std::string_view font, float size, std::string_v
     auto it = lines_.find(key);
     if (it == lines_.end()) {
         Entry entry;
+        ++linesMade_;
         SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::get<2>(key).c_str(), SDL_Color{255, 255, 255, 255});
         if (s) {
             entry.line.texture = SDL_CreateTextureFromSurface(renderer_, s);

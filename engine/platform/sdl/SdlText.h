@@ -9,6 +9,7 @@
 //   (labels like the coin counter change text often; old texts must not pile up).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -43,6 +44,7 @@ public:
 
     // Called once per frame: forgets lines not drawn for a while.
     void frameDone();
+    size_t linesMade() const { return linesMade_; }  // rendered into textures so far
 
 private:
     TTF_Font* open(std::string_view font, float size);
@@ -51,6 +53,7 @@ private:
     SDL_Renderer* renderer_;
     bool ready_ = false;
     uint64_t frame_ = 0;
+    size_t linesMade_ = 0;
     std::map<std::string, std::string, std::less<>> resolved_;    // font name -> file
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;      // (file, points) -> font
     struct Entry {
