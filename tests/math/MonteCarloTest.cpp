@@ -52,6 +52,20 @@ TEST(MonteCarlo, SeededRunsAreReproducibleForAnyThreadCount) {
   EXPECT_NE(one.baseWin, other.baseWin);
 }
 
+// The default draws' figures are the report's: these counts are what the tool printed for
+// seed 1 before the game's draws were added beside them, and stay so to the last digit.
+TEST(MonteCarlo, DefaultDrawsKeepTheReportsFigures) {
+  const SpinTables t(gameStrips(1), awards());
+  const MonteCarloResult m = run(t, 150'000, 1, 3);
+  EXPECT_EQ(m.baseWin, 46767515u);
+  EXPECT_EQ(m.freeSpinWin, 9090929u);
+  EXPECT_EQ(m.freeSpins, 13560u);
+  EXPECT_EQ(m.triggers, 2346u);
+  EXPECT_EQ(m.retriggers, 208u);
+  EXPECT_EQ(m.hits, 147701u);
+  EXPECT_EQ(m.bigWins, 17u);
+}
+
 TEST(MonteCarlo, AgreesWithTheExactFigures) {
   const SpinTables t(gameStrips(3), awards());
   const ExactFigures f = enumerate(t);

@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "Random.h"
+#include "CombinationDraws.h"
+#include "GameDraws.h"
 #include "slotmath/FreeSpins.h"
 
 namespace mathreport {
@@ -18,7 +19,8 @@ namespace {
 constexpr std::uint64_t kChunk = 1 << 16;
 
 // The free spins one award leads to, retriggers included; returns their win.
-__attribute__((noinline)) std::uint64_t playFreeSpins(const SpinTables& t, Random64& random,
+template <class Draws>
+__attribute__((noinline)) std::uint64_t playFreeSpins(const SpinTables& t, Draws& draws,
                                                       const slotmath::ScatterAward* awardFor,
                                                       slotmath::ScatterAward award, MonteCarloResult& sums) {
   slotmath::FreeSpinQueue queue;
@@ -27,7 +29,7 @@ __attribute__((noinline)) std::uint64_t playFreeSpins(const SpinTables& t, Rando
   while (!queue.empty()) {
     // The multiplier is fixed when the free spin starts, before its own evaluation.
     const slotmath::SpentFreeSpin spent = queue.spend();
-    const FastSpin free = t.evaluate(SpinTables::combinationFromDraw(random()));
+    const FastSpin free = t.evaluate(draws.nextCombination());
     ++sums.freeSpins;
     win += static_cast<std::uint64_t>(free.linePays) * static_cast<std::uint64_t>(spent.multiplier);
     sums.bigWins += free.bigWin;
@@ -41,9 +43,12 @@ __attribute__((noinline)) std::uint64_t playFreeSpins(const SpinTables& t, Rando
   return win;
 }
 
-void runChunk(const SpinTables& t, std::uint64_t seed, std::uint64_t chunk, std::uint64_t rounds,
-              MonteCarloResult& acc) {
-  Random64 random(seed, chunk);
+// One chunk's rounds. kPairPaidSpins: paid spins are drawn two at a time so that their
+// evaluations overlap, each pair's free spins following on the same stream (the default
+// draws); otherwise every round is played as the game plays it, its free spins before the
+// next paid spin.
+template <bool kPairPaidSpins, class Draws>
+void runRounds(const SpinTables& t, Draws& draws, std::uint64_t rounds, MonteCarloResult& acc) {
   slotmath::ScatterAward awardFor[kReelCount * 3 + 1];
   for (int c = 0; c <= kReelCount * 3; ++c) awardFor[c] = slotmath::scatterAward(c);
   MonteCarloResult s;
@@ -55,24 +60,55 @@ void runChunk(const SpinTables& t, std::uint64_t seed, std::uint64_t chunk, std:
     const slotmath::ScatterAward award = awardFor[paid.scatters];
     if (__builtin_expect(award.awarded(), 0)) {
       ++s.triggers;
-      roundWin += playFreeSpins(t, random, awardFor, award, s);
+      roundWin += playFreeSpins(t, draws, awardFor, award, s);
     }
     s.sumRoundWinSq += static_cast<unsigned __int128>(roundWin) * roundWin;
   };
-  // Paid spins are drawn two at a time so their evaluations overlap; each pair's free spins
-  // follow on the same random stream.
   std::uint64_t i = 0;
-  for (; i + 2 <= rounds; i += 2) {
-    const std::uint32_t c1 = SpinTables::combinationFromDraw(random());
-    const std::uint32_t c2 = SpinTables::combinationFromDraw(random());
-    const FastSpin a = t.evaluate(c1);
-    const FastSpin b = t.evaluate(c2);
-    settle(a);
-    settle(b);
+  if constexpr (kPairPaidSpins) {
+    for (; i + 2 <= rounds; i += 2) {
+      const std::uint32_t c1 = draws.nextCombination();
+      const std::uint32_t c2 = draws.nextCombination();
+      const FastSpin a = t.evaluate(c1);
+      const FastSpin b = t.evaluate(c2);
+      settle(a);
+      settle(b);
+    }
   }
-  if (i < rounds) settle(t.evaluate(SpinTables::combinationFromDraw(random())));
+  if constexpr (requires(std::uint32_t c) { draws.combinationAhead(0, c); }) {
+    // Rounds follow one another in the game's order: the next paid spin's draws are made
+    // only after this round's free spins. Its record is read ahead all the same, from the
+    // draws it takes when no free spins come between (nearly always); when some do, the
+    // read is dropped and the spin drawn afresh.
+    while (i < rounds) {
+      const FastSpin paid = t.evaluate(draws.nextCombination());
+      std::uint32_t ahead = 0;
+      const bool haveAhead = i + 1 < rounds && draws.combinationAhead(0, ahead);
+      const FastSpin next = t.evaluate(haveAhead ? ahead : 0);
+      const bool freeSpinsCome = awardFor[paid.scatters].awarded();
+      settle(paid);
+      ++i;
+      if (haveAhead && !freeSpinsCome) {
+        draws.skipSpin();
+        settle(next);
+        ++i;
+      }
+    }
+  }
+  for (; i < rounds; ++i) settle(t.evaluate(draws.nextCombination()));
   s.rounds = rounds;
   acc.add(s);
+}
+
+void runChunk(const SpinTables& t, const MonteCarloOptions& options, std::uint64_t chunk, std::uint64_t rounds,
+              MonteCarloResult& acc) {
+  if (options.draws == SpinDraws::Game) {
+    GameDraws draws(static_cast<std::uint32_t>(options.seed), chunk);
+    runRounds<false>(t, draws, rounds, acc);
+  } else {
+    CombinationDraws draws(options.seed, chunk);
+    runRounds<true>(t, draws, rounds, acc);
+  }
 }
 
 }  // namespace
@@ -121,7 +157,7 @@ MonteCarloResult runMonteCarlo(const SpinTables& tables, const MonteCarloOptions
   auto worker = [&](int w) {
     for (std::uint64_t c; (c = nextChunk.fetch_add(1)) < chunks;) {
       const std::uint64_t n = std::min(kChunk, options.rounds - c * kChunk);
-      runChunk(tables, options.seed, c, n, partial[static_cast<std::size_t>(w)]);
+      runChunk(tables, options, c, n, partial[static_cast<std::size_t>(w)]);
       roundsDone.fetch_add(n, std::memory_order_relaxed);
     }
     running.fetch_sub(1);

@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "SpinDraws.h"
 #include "SpinTables.h"
 
 namespace mathreport {
 
 struct MonteCarloOptions {
   std::uint64_t rounds = 10'000'000;  // paid spins
+  // With the game's draws the seed is the game generator's: 32 bits (taken modulo 2^32).
   std::uint64_t seed = 1;
+  SpinDraws draws = SpinDraws::Combination;
   int threads = 0;                    // 0: every core
   // Called from the calling thread about ten times a second with the rounds done so far.
   std::function<void(std::uint64_t done, std::uint64_t total)> progress;

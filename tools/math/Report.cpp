@@ -112,6 +112,7 @@ Report makeReport(const slotmath::Strips& strips, const std::string& stripSource
   if (monteCarlo.rounds > 0) {
     r.hasMonteCarlo = true;
     r.monteCarloSeed = monteCarlo.seed;
+    r.monteCarloDraws = monteCarlo.draws;
     r.monteCarlo = runMonteCarlo(tables, monteCarlo);
     r.intervalHoldsExact = std::fabs(r.monteCarlo.totalReturn() - r.totalReturn) <= r.monteCarlo.ciHalfWidth();
   }

@@ -48,6 +48,7 @@ struct Report {
 
   bool hasMonteCarlo = false;
   std::uint64_t monteCarloSeed = 0;
+  SpinDraws monteCarloDraws = SpinDraws::Combination;
   MonteCarloResult monteCarlo;
   bool intervalHoldsExact = false;
 

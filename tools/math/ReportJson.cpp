@@ -71,6 +71,9 @@ void printJson(const Report& r, std::FILE* o) {
     std::fprintf(o, ",\n  \"monteCarlo\": {");
     cnt(o, "rounds", m.rounds);
     cnt(o, "seed", r.monteCarloSeed);
+    // Named only when not the default, so that a default report reads as it always has.
+    if (r.monteCarloDraws != SpinDraws::Combination)
+      std::fprintf(o, "\"draws\": \"%s\", ", spinDrawsName(r.monteCarloDraws));
     cnt(o, "threads", static_cast<unsigned long long>(m.threads));
     num(o, "totalReturn", m.totalReturn());
     num(o, "ci95Low", m.totalReturn() - m.ciHalfWidth());

@@ -68,6 +68,9 @@ void printText(const Report& r, std::FILE* o) {
     const MonteCarloResult& m = r.monteCarlo;
     std::fprintf(o, "\nMonte Carlo of the game loop: %llu paid spins, seed %llu, %d threads\n",
                  static_cast<unsigned long long>(m.rounds), static_cast<unsigned long long>(r.monteCarloSeed), m.threads);
+    // Named only when not the default, so that a default report reads as it always has.
+    if (r.monteCarloDraws == SpinDraws::Game)
+      std::fprintf(o, "  draws                       the game's: five 32-bit draws modulo 12 per spin\n");
     std::fprintf(o, "  total return                %9.5f %% +- %.5f %% (95%%)  [%.5f, %.5f]\n", pct(m.totalReturn()),
                  pct(m.ciHalfWidth()), pct(m.totalReturn() - m.ciHalfWidth()), pct(m.totalReturn() + m.ciHalfWidth()));
     std::fprintf(o, "  exact total return inside    %s\n", r.intervalHoldsExact ? "yes" : "NO");

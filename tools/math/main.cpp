@@ -11,6 +11,7 @@
 #include "Report.h"
 #include "ReportJson.h"
 #include "ReportText.h"
+#include "SpinDraws.h"
 #include "StripArgs.h"
 
 namespace {
@@ -24,6 +25,13 @@ const char* kUsage =
     "                     (strip seeds from --strip-seed on): how they vary by session\n"
     "  --mc N             Monte Carlo over N paid spins (default 1000000000, 0 for none)\n"
     "  --seed N           Monte Carlo seed (default 1); the same seed gives the same figures\n"
+    "  --draws KIND       the Monte Carlo's random draws per spin:\n"
+    "                     combination  one 64-bit draw picks the stop combination (default)\n"
+    "                     game         the game's own: five 32-bit draws of its generator\n"
+    "                                  (mt19937, seed 0 to 4294967295), each modulo 12 as\n"
+    "                                  the reels take them, rounds played in the game's\n"
+    "                                  order; rounds 1 to 65,536 are the spins the game\n"
+    "                                  screen plays on that generator and seed\n"
     "  --threads N        Monte Carlo threads (default: every core); does not change figures\n"
     "  --json             print JSON instead of text\n"
     "  --plot FILE.svg    write the win distribution as an SVG histogram\n"
@@ -44,6 +52,7 @@ int main(int argc, char** argv) {
   std::string stripsText, plotPath;
   unsigned long long stripSeed = 1, rounds = 1'000'000'000, seed = 1, threads = 0, stripSamples = 0;
   bool json = false, progress = true;
+  mathreport::SpinDraws draws = mathreport::SpinDraws::Combination;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -67,6 +76,10 @@ int main(int argc, char** argv) {
       ok = parseCount(v, rounds), ++i;
     } else if (a == "--seed") {
       ok = parseCount(v, seed), ++i;
+    } else if (a == "--draws") {
+      const auto parsed = v ? mathreport::parseSpinDraws(v) : std::nullopt;
+      ok = parsed.has_value(), ++i;
+      if (ok) draws = *parsed;
     } else if (a == "--threads") {
       ok = parseCount(v, threads) && threads <= 1024, ++i;
     } else {
@@ -76,6 +89,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quenvar-math: bad argument '%s'\n%s", a.c_str(), kUsage);
       return 1;
     }
+  }
+  if (draws == mathreport::SpinDraws::Game && seed > 0xFFFFFFFFull) {
+    std::fprintf(stderr, "quenvar-math: --draws game takes a 32-bit --seed (0 to 4294967295), as the game's generator does\n");
+    return 1;
   }
   if (!plotPath.empty() && (plotPath.size() < 4 || plotPath.compare(plotPath.size() - 4, 4, ".svg") != 0)) {
     std::fprintf(stderr, "quenvar-math: --plot writes SVG; give a file name ending in .svg\n");
@@ -102,6 +119,7 @@ int main(int argc, char** argv) {
   mathreport::MonteCarloOptions mc;
   mc.rounds = rounds;
   mc.seed = seed;
+  mc.draws = draws;
   mc.threads = static_cast<int>(threads);
   if (bar.enabled()) mc.progress = [&](std::uint64_t done, std::uint64_t total) { bar.update(done, total); };
   mathreport::Report report = mathreport::makeReport(strips, source, mc);
