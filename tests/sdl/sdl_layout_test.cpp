@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -194,6 +195,47 @@ TEST_F(SdlLayout, SubmitScreenKeepsItsWordsOnTheButtonsAndClearOfTheBoxes) {
         for (eng::EditBox* box : boxes)
             EXPECT_FALSE(intersects(face, frameRect(box)))
                 << "\"" << text << "\" " << show(face) << " under the box at " << show(frameRect(box));
+    }
+}
+
+// A box's frame is one picture stretched between its kept corners: every row of it reads the
+// same in a corner and along the edge beside it, where the corner's rounding has ended. Boxes
+// placed half a point off the pixel grid (103 points tall, centred) once drew their corners a
+// pixel above the edges, which left a pale stroke under each top corner.
+TEST_F(SdlLayout, EditBoxFramesKeepTheirCornersInLineWithTheirEdges) {
+    state()->devid = "K1";
+    LeaderboardScene* board = openLeaderboard();
+    ASSERT_NE(board, nullptr);
+    const ScreenImage submit = shoot("layout_submit_frames");
+    const std::vector<eng::EditBox*> submitBoxes = boxesIn(board);
+    ASSERT_TRUE(press(board, "Login"));
+    step.frames(2);
+    ASSERT_NE(board->loginDialog, nullptr);
+    const ScreenImage login = shoot("layout_login_frames");
+    struct Screen {
+        const char* name;
+        const ScreenImage& shot;
+        std::vector<eng::EditBox*> boxes;
+    };
+    const std::vector<Screen> screens = {{"submit screen", submit, submitBoxes},
+                                         {"login dialog", login, boxesIn(board->loginDialog)}};
+    for (const Screen& screen : screens) {
+        ASSERT_FALSE(screen.boxes.empty()) << screen.name;
+        for (eng::EditBox* box : screen.boxes) {
+            const eng::Rect frame = frameRect(box);
+            // The right-hand corner (the box's text starts at the left) and the edge 40 points in.
+            const int corner = int(frame.maxX()) - 20, edge = int(frame.maxX()) - 60;
+            const int top = int(std::lround(800 - frame.maxY())), bottom = int(std::lround(800 - frame.minY()));
+            int differing = 0;
+            std::string rows;
+            for (int y = top - 2; y <= bottom + 2; ++y) {
+                if (near(screen.shot.at(corner, y), screen.shot.at(edge, y), 12)) continue;
+                ++differing;
+                rows += " " + std::to_string(y);
+            }
+            EXPECT_EQ(differing, 0) << screen.name << ": the frame at " << show(frame)
+                                    << " differs between its corner and its edge in rows" << rows;
+        }
     }
 }
 

@@ -186,7 +186,13 @@ void SdlBackend::drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (
                     return;
                 }
             }
-            if (upright) {
+            if (upright && dw == s.w && dh == s.h) {
+                // At its own size a picture lands on whole pixels, rounded as the scaled copies
+                // above are: the float copy would cut a half point off where they round it up,
+                // and a nine-slice's kept corners would sit a pixel off its stretched edges.
+                SDL_Rect at{int(std::lround(dst.x)), int(std::lround(dst.y)), dw, dh};
+                SDL_RenderCopy(renderer_, texture, &s, &at);
+            } else if (upright) {
                 SDL_RenderCopyF(renderer_, texture, &s, &dst);
             } else {
                 SDL_RenderCopyExF(renderer_, texture, &s, &dst, angle, nullptr,
