@@ -102,8 +102,26 @@ void LabelBase::setBacking(const std::string& nineSlicePicture, Size padding) {
     backingPadding_ = padding;
 }
 
-Rect LabelBase::backingBounds() const {
+Rect LabelBase::glyphBounds(const BitmapFont& font, float scale, float offsetY) const {
     const Rect text = textBounds();
+    bool any = false;
+    float y0 = 0, y1 = 0;
+    for (const Line& line : lines_) {
+        for (size_t pos = 0; pos < line.text.size();) {
+            const Glyph* g = font.glyph(utf8Next(line.text, pos));
+            if (!g || g->width <= 0 || g->height <= 0) continue;
+            const float top = line.top - (float(g->yOffset) + offsetY) * scale;
+            const float bottom = top - float(g->height) * scale;
+            y0 = any ? std::min(y0, bottom) : bottom;
+            y1 = any ? std::max(y1, top) : top;
+            any = true;
+        }
+    }
+    return any ? Rect(text.minX(), y0, text.size.width, y1 - y0) : text;
+}
+
+Rect LabelBase::backingBounds() const {
+    const Rect text = inkBounds();
     if (!backing_ || text.size.width <= 0) return Rect();
     return Rect(text.minX() - backingPadding_.width, text.minY() - backingPadding_.height,
                 text.size.width + 2 * backingPadding_.width, text.size.height + 2 * backingPadding_.height);
@@ -224,6 +242,11 @@ void TextLabel::layoutAt(float size) {
                 dimensions_, hAlign_, vAlign_);
 }
 
+Rect TextLabel::inkBounds() const {
+    if (!bmFont_) return textBounds();
+    return glyphBounds(*bmFont_, bmFont_->size() > 0 ? shownSize_ / float(bmFont_->size()) : 1.0f, 0);
+}
+
 void TextLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
     drawBacking(renderer, world, opacity);
     if (bmFont_) {
@@ -272,6 +295,8 @@ void BitmapLabel::relayout() {
     layoutLines([font](const std::string& s) { return font->lineWidth(s); }, float(font_->lineHeight()), width_,
                 Size(width_, 0), align_, VAlign::Top);
 }
+
+Rect BitmapLabel::inkBounds() const { return font_ ? glyphBounds(*font_, 1.0f, imageOffset_.y) : textBounds(); }
 
 void BitmapLabel::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {
     if (!font_) return;

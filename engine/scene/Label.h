@@ -25,8 +25,12 @@ public:
     // Where the laid-out text stands in the label's own space: the union of its line boxes
     // (line height by width); an empty rect for an empty label.
     Rect textBounds() const;
+    // Where the drawn text stands: the line boxes' width, and for a bitmap font the rows its
+    // glyphs cover (the line box keeps a descender's room below capitals, so text set in it
+    // sits high); the line boxes for a system font.
+    virtual Rect inkBounds() const { return textBounds(); }
     // A panel behind the text (floating text over busy pictures): the nine-slice picture is
-    // drawn around the text's bounds, `padding` wider on every side. Drawing only: the label's
+    // drawn around the ink bounds, `padding` wider on every side. Drawing only: the label's
     // content size and the node tree stay as they are. An empty name takes it away.
     void setBacking(const std::string& nineSlicePicture, Size padding);
     bool hasBacking() const { return backing_.get() != nullptr; }
@@ -38,6 +42,9 @@ protected:
     ~LabelBase() override;
     virtual void relayout() = 0;
     void drawBacking(Renderer& renderer, const Transform& world, uint8_t opacity);
+    // The text bounds narrowed to the rows the glyphs of `font` cover, drawn `scale` times their
+    // size and `offsetY` font pixels lower; the text bounds when no line has a drawn glyph.
+    Rect glyphBounds(const BitmapFont& font, float scale, float offsetY) const;
 
     // One laid-out line, in the label's space: left edge, top edge and width.
     struct Line {
@@ -82,6 +89,7 @@ public:
     Size fitArea() const { return fitArea_; }
     // The point size the text is drawn at now (the font size unless shrunk to fit).
     float shownFontSize() const { return shownSize_; }
+    Rect inkBounds() const override;
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
 protected:
@@ -105,6 +113,7 @@ public:
     static BitmapLabel* create(const std::string& text, const std::string& fntFile, float width = 0,
                                HAlign align = HAlign::Left, Vec2 imageOffset = Vec2());
     const std::string& fontFile() const { return fntFile_; }
+    Rect inkBounds() const override;
     void draw(Renderer& renderer, const Transform& world, uint8_t opacity) override;
 
 protected:

@@ -37,8 +37,8 @@ constexpr int kResultTag = 9001;  // the gamble's one result label ("You Win!", 
 // The words the gamble writes over its green table sit on a plate of their own, so that they
 // read as one message above the card row and "Coins added!" covers "You Win!" as it floats up.
 constexpr const char* kTextPlate = "gamble/text_plate.png";
-const eng::Size kResultPlatePadding(16, 3);
-const eng::Size kBubblePlatePadding(20, 2);
+const eng::Size kResultPlatePadding(16, 8);
+const eng::Size kBubblePlatePadding(20, 10);
 
 GameScene* gameScreen(GraphicsBase* parent) { return dynamic_cast<GameScene*>(parent); }
 

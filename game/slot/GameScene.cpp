@@ -74,7 +74,7 @@ constexpr const char* kPopupGuardKey = "guardPopupFlag";
 // The plate under the messages that float up over the reels (a bonus credited, coins missing):
 // white words alone would cross the symbols unreadably.
 constexpr const char* kMessagePlate = "message_plate.png";
-const eng::Size kMessagePlatePadding(24, 4);
+const eng::Size kMessagePlatePadding(24, 12);
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {

@@ -222,7 +222,35 @@ TEST_F(SdlScreens, GambleWordsSitOnAPlateBelowTheCardsAndCoinsAddedCoversYouWin)
     ASSERT_NE(result, nullptr);
     ASSERT_TRUE(result->hasBacking());
     const eng::Rect plate = worldBox(result, result->backingBounds());
-    EXPECT_TRUE(contains(plate, worldBox(result, result->textBounds())));
+    // On the screen: the words' white stands inside the plate with the same room above and
+    // below, clear of its border, and the plate is whole, the table showing through it nowhere.
+    {
+        const ScreenImage shot = shoot("gamble_result_plate");
+        const int left = int(std::lround(plate.minX())), right = int(std::lround(plate.maxX()));
+        const int top = int(std::lround(800 - plate.maxY())), bottom = int(std::lround(800 - plate.minY()));
+        int inkTop = -1, inkBottom = -1;
+        for (int y = top - 6; y <= bottom + 6; ++y)  // the cards' white ends 10 points above
+            for (int x = left; x <= right; ++x) {
+                const Rgb c = shot.at(x, y);
+                if (c.r < 200 || c.g < 200 || c.b < 200) continue;
+                if (inkTop < 0) inkTop = y;
+                inkBottom = y;
+            }
+        ASSERT_GE(inkTop, 0) << "no white words near the plate";
+        const int above = inkTop - top, below = bottom - inkBottom;
+        EXPECT_GE(above, 6) << "\"You Win!\" reaches the plate's top edge at y " << top;
+        EXPECT_GE(below, 6) << "\"You Win!\" reaches the plate's bottom edge at y " << bottom;
+        EXPECT_LE(std::abs(above - below), 4) << "room above the words " << above << ", below " << below;
+        const Rgb table = shot.at(left - 12, (top + bottom) / 2);
+        const int corner = 16;  // the plate's rounded corners, scaled, and their edge
+        int seams = 0;
+        for (int y = top + 4; y <= bottom - 4; ++y)
+            for (int x = left + 4; x <= right - 4; ++x) {
+                const bool inCorner = (x < left + corner || x > right - corner) && (y < top + corner || y > bottom - corner);
+                if (!inCorner && near(shot.at(x, y), table, 16)) ++seams;
+            }
+        EXPECT_EQ(seams, 0) << "pixels of the table's green inside the plate";
+    }
     // Every card's drawn picture (its lowest row with any paint) ends above the plate, with room.
     std::vector<eng::Sprite*> cards = picturesShowing(gamble, "videopoker/c12.png");
     for (eng::ImageButton* b : buttonsIn(gamble))
@@ -249,7 +277,10 @@ TEST_F(SdlScreens, GambleWordsSitOnAPlateBelowTheCardsAndCoinsAddedCoversYouWin)
         if (auto* l = dynamic_cast<eng::TextLabel*>(child); l && l->string() == "Coins added!") bubbles.push_back(l);
     ASSERT_EQ(bubbles.size(), 1u);
     ASSERT_TRUE(bubbles[0]->hasBacking());
-    EXPECT_TRUE(contains(worldBox(bubbles[0], bubbles[0]->backingBounds()), plate));
+    const eng::Rect bubble = worldBox(bubbles[0], bubbles[0]->backingBounds());
+    EXPECT_TRUE(contains(bubble, plate)) << "bubble (" << bubble.minX() << ".." << bubble.maxX() << ", "
+                                         << bubble.minY() << ".." << bubble.maxY() << ") plate (" << plate.minX()
+                                         << ".." << plate.maxX() << ", " << plate.minY() << ".." << plate.maxY() << ")";
     EXPECT_GT(bubbles[0]->zOrder(), result->zOrder());
 }
 
@@ -275,7 +306,7 @@ TEST_F(SdlScreens, MessagesFloatingOverTheReelsSitOnAPlate) {
         ASSERT_NE(label, nullptr) << text;
         ASSERT_TRUE(label->hasBacking()) << text;
         const eng::Rect plate = worldBox(label, label->backingBounds());
-        const eng::Rect words = worldBox(label, label->textBounds());
+        const eng::Rect words = worldBox(label, label->inkBounds());
         EXPECT_TRUE(contains(plate, words)) << text;
         const ScreenImage shot = shoot(std::string("floating_message_") + (text[0] == '5' ? "bonus" : "coins"));
         // Between the plate's border and the words, on both sides: the plate's own colour.

@@ -175,24 +175,24 @@ void SdlBackend::drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (
         } else {
             SDL_Rect s = toPixels(src);
             bool upright = !mirrored && std::fabs(angle) < 1e-3;
-            int dw = int(std::lround(w)), dh = int(std::lround(h));
-            if (upright && software_ && (dw != s.w || dh != s.h) && pictures_.count(texture) > 0) {
-                if (SDL_Texture* pre = scaledCopy(texture, s, dw, dh)) {
+            // An upright picture fills the whole pixels between its rounded edges, so pictures
+            // that share an edge (the cells of a nine-slice) meet on it: no seam, no overlap,
+            // and a kept corner in line with the stretched edge beside it.
+            const SDL_Rect at = toPixels(Rect(dst.x, dst.y, dst.w, dst.h));
+            if (upright && at.w == s.w && at.h == s.h) {
+                SDL_RenderCopy(renderer_, texture, &s, &at);
+                return;
+            }
+            if (upright && software_ && at.w > 0 && at.h > 0 && pictures_.count(texture) > 0) {
+                if (SDL_Texture* pre = scaledCopy(texture, s, at.w, at.h)) {
                     SDL_SetTextureColorMod(pre, color.r, color.g, color.b);
                     SDL_SetTextureAlphaMod(pre, opacity);
-                    SDL_Rect whole{0, 0, dw, dh};
-                    SDL_Rect at{int(std::lround(dst.x)), int(std::lround(dst.y)), dw, dh};
+                    SDL_Rect whole{0, 0, at.w, at.h};
                     SDL_RenderCopy(renderer_, pre, &whole, &at);
                     return;
                 }
             }
-            if (upright && dw == s.w && dh == s.h) {
-                // At its own size a picture lands on whole pixels, rounded as the scaled copies
-                // above are: the float copy would cut a half point off where they round it up,
-                // and a nine-slice's kept corners would sit a pixel off its stretched edges.
-                SDL_Rect at{int(std::lround(dst.x)), int(std::lround(dst.y)), dw, dh};
-                SDL_RenderCopy(renderer_, texture, &s, &at);
-            } else if (upright) {
+            if (upright) {
                 SDL_RenderCopyF(renderer_, texture, &s, &dst);
             } else {
                 SDL_RenderCopyExF(renderer_, texture, &s, &dst, angle, nullptr,
