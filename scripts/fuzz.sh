@@ -33,6 +33,11 @@ seeds_of() {
     script_parser_fuzz) echo script ;;
     field_cipher_fuzz) echo cipher ;;
     server_*) echo server ;;
+    http_request_fuzz) echo http ;;
+    credential_file_fuzz) echo credentials ;;
+    bitmap_font_fuzz) echo font ;;
+    jni_text_fuzz) echo text ;;
+    save_file_fuzz) echo save ;;
     *) echo "fuzz.sh: no seeds named for $1" >&2; return 1 ;;
   esac
 }

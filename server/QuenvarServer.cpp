@@ -211,11 +211,15 @@ int QuenvarServer::bind() {
     limits.maxBodyBytes = kMaxBodyBytes;
     front_ = std::make_unique<ConnectionFront>(
         limits, config_.threads, tls_.get(),
-        [this](httplib::Stream& stream, bool closeAfter, bool& closed) { http_->serve(stream, closeAfter, closed); });
+        [this](httplib::Stream& stream, bool closeAfter, bool& closed) { serve(stream, closeAfter, closed); });
     std::string why;
     const int port = front_->bind(config_.host, config_.port, &why);
     if (port < 0) ServerLog::line(why);
     return port;
+}
+
+void QuenvarServer::serve(httplib::Stream& stream, bool closeAfter, bool& closed) {
+    http_->serve(stream, closeAfter, closed);
 }
 
 void QuenvarServer::logTimings() {

@@ -13,6 +13,10 @@
 
 #include <memory>
 
+namespace httplib {
+class Stream;
+}
+
 namespace quenvar {
 
 class AccountService;
@@ -63,6 +67,9 @@ public:
     // A body refused outright (a NUL byte, a member named twice) sets *httpStatus to 400.
     std::string answer(const std::string& path, const std::string& body, const std::string& address,
                        int* httpStatus = nullptr);
+    // Answers one whole request read from the stream, as the connection stage hands each one
+    // to a worker (closeAfter: the answer must end the connection; closed is set when it does).
+    void serve(httplib::Stream& stream, bool closeAfter, bool& closed);
 
 private:
     void routes();
