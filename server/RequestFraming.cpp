@@ -37,12 +37,25 @@ bool decimal(std::string_view s, uint64_t& out) {
 
 enum class Chunks { Incomplete, Complete, TooLarge, Bad };
 
+// The longest chunk-size line (extensions included) and trailer line taken, without CRLF.
+constexpr size_t kMaxChunkLine = 64;
+constexpr size_t kMaxTrailerLine = 1024;
+
+// Where the line at `at` ends, or Incomplete (no CRLF yet, the line may still be short enough)
+// or Bad (over `maxLine`). The limit holds the same whether the line's CRLF has arrived or not,
+// so that a request is framed the same however its bytes were cut into segments.
+Chunks lineEnd(std::string_view data, size_t at, size_t maxLine, size_t& eol) {
+    eol = data.find("\r\n", at);
+    if (eol == std::string_view::npos) return data.size() - at > maxLine + 1 ? Chunks::Bad : Chunks::Incomplete;
+    return eol - at > maxLine ? Chunks::Bad : Chunks::Complete;
+}
+
 // Walks a chunked body starting at `at`; on Complete, `at` is just past its end.
 Chunks walkChunks(std::string_view data, size_t& at, size_t maxBodyBytes) {
     uint64_t total = 0;
     for (;;) {
-        const size_t eol = data.find("\r\n", at);
-        if (eol == std::string_view::npos) return data.size() - at > 64 ? Chunks::Bad : Chunks::Incomplete;
+        size_t eol = 0;
+        if (const Chunks line = lineEnd(data, at, kMaxChunkLine, eol); line != Chunks::Complete) return line;
         std::string_view line = data.substr(at, eol - at);
         if (auto semi = line.find(';'); semi != std::string_view::npos) line = line.substr(0, semi);
         line = trimmed(line);
@@ -64,8 +77,8 @@ Chunks walkChunks(std::string_view data, size_t& at, size_t maxBodyBytes) {
     }
     // Trailer lines up to a blank one.
     for (;;) {
-        const size_t eol = data.find("\r\n", at);
-        if (eol == std::string_view::npos) return data.size() - at > 1024 ? Chunks::Bad : Chunks::Incomplete;
+        size_t eol = 0;
+        if (const Chunks line = lineEnd(data, at, kMaxTrailerLine, eol); line != Chunks::Complete) return line;
         const bool blank = eol == at;
         at = eol + 2;
         if (blank) return Chunks::Complete;
