@@ -2,6 +2,7 @@
 // from the folder of the .fnt file.
 #include "engine/scene/BitmapFont.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -19,10 +20,26 @@ struct FntLine {
     std::string tag;
     std::vector<std::pair<std::string, std::string>> values;
 
+    // Held within +-BitmapFont::kMaxMetric: the file may be damaged, and sizes, advances and
+    // kernings are added up.
     int integer(const char* key, int fallback = 0) const {
         for (const auto& kv : values)
-            if (kv.first == key) return static_cast<int>(std::strtol(kv.second.c_str(), nullptr, 10));
+            if (kv.first == key) {
+                const long value = std::strtol(kv.second.c_str(), nullptr, 10);
+                return static_cast<int>(std::clamp<long>(value, -BitmapFont::kMaxMetric, BitmapFont::kMaxMetric));
+            }
         return fallback;
+    }
+    // A character number: false when missing or no Unicode code point.
+    bool codepoint(const char* key, uint32_t& out) const {
+        for (const auto& kv : values)
+            if (kv.first == key) {
+                const long value = std::strtol(kv.second.c_str(), nullptr, 10);
+                if (value < 0 || value > 0x10FFFF) return false;
+                out = static_cast<uint32_t>(value);
+                return true;
+            }
+        return false;
     }
     std::string text(const char* key) const {
         for (const auto& kv : values)
@@ -91,6 +108,8 @@ std::unique_ptr<BitmapFont> BitmapFont::parse(const std::string& content, const 
             if (font->pageFiles_.size() <= size_t(id)) font->pageFiles_.resize(size_t(id) + 1);
             font->pageFiles_[size_t(id)] = line.text("file");
         } else if (line.tag == "char") {
+            uint32_t id = 0;
+            if (!line.codepoint("id", id)) continue;
             Glyph g;
             g.x = line.integer("x");
             g.y = line.integer("y");
@@ -100,10 +119,11 @@ std::unique_ptr<BitmapFont> BitmapFont::parse(const std::string& content, const 
             g.yOffset = line.integer("yoffset");
             g.xAdvance = line.integer("xadvance");
             g.page = line.integer("page");
-            font->glyphs_[static_cast<uint32_t>(line.integer("id"))] = g;
+            font->glyphs_[id] = g;
         } else if (line.tag == "kerning") {
-            uint64_t key = (uint64_t(uint32_t(line.integer("first"))) << 32) | uint32_t(line.integer("second"));
-            font->kerning_[key] = line.integer("amount");
+            uint32_t first = 0, second = 0;
+            if (!line.codepoint("first", first) || !line.codepoint("second", second)) continue;
+            font->kerning_[(uint64_t(first) << 32) | second] = line.integer("amount");
         }
     }
     if (!sawCommon || font->glyphs_.empty()) return nullptr;

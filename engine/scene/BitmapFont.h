@@ -22,6 +22,10 @@ struct Glyph {
 
 class BitmapFont {
 public:
+    // The largest size, position, advance or kerning read from a file (either sign): far beyond
+    // any page picture, and far enough below overflow for a line's sums.
+    static constexpr int kMaxMetric = 1 << 20;
+
     // Parsed and cached by name; null when the file is missing or malformed (logged).
     static const BitmapFont* load(const std::string& fntFile);
     static void clearCache();

@@ -183,6 +183,28 @@ TEST_F(ScenePictureText, BitmapFontParsesMetricsGlyphsKerningAndPages) {
     EXPECT_EQ(BitmapFont::load("fonts/test.fnt"), cached);
 }
 
+// A damaged or hostile font file can hold any number: each is held within what a page picture
+// can measure, so that sizes, advances and kernings add up without overflow.
+TEST_F(ScenePictureText, BitmapFontNumbersBeyondAnyPictureAreHeldWithinBounds) {
+    const int most = 1 << 20;  // far beyond any page picture, far below overflow
+    auto font = BitmapFont::parse(
+        "info size=-2147483648\n"
+        "common lineHeight=99999999999 base=-99999999999\n"
+        "char id=65 x=0 y=0 width=2147483647 height=30 xoffset=-2147483648 yoffset=0 xadvance=2147483647 page=0\n"
+        "char id=66 x=0 y=0 width=10 height=30 xoffset=0 yoffset=0 xadvance=2147483647 page=0\n"
+        "kerning first=65 second=66 amount=2147483647\n",
+        "fonts/big.fnt");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->size(), most);
+    EXPECT_EQ(font->lineHeight(), most);
+    EXPECT_EQ(font->base(), -most);
+    EXPECT_EQ(font->glyph('A')->width, most);
+    EXPECT_EQ(font->glyph('A')->xOffset, -most);
+    EXPECT_EQ(font->kerning('A', 'B'), most);
+    EXPECT_FLOAT_EQ(font->lineWidth("AB"), 3.0f * float(most));
+    EXPECT_FLOAT_EQ(font->lineWidth("ABAB"), 6.0f * float(most));
+}
+
 TEST_F(ScenePictureText, BitmapLabelSizeAndLineAlignmentFollowTheFontMetrics) {
     RefPtr<BitmapLabel> label(BitmapLabel::create("AB\nA", "fonts/test.fnt"));
     EXPECT_EQ(label->contentSize(), Size(39, 80));
