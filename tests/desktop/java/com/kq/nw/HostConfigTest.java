@@ -3,6 +3,7 @@
 package com.kq.nw;
 
 import com.kq.nw.testing.Expect;
+import com.kq.nw.testing.TempFolders;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -10,14 +11,14 @@ import java.util.Map;
 
 public final class HostConfigTest {
     public static void main(String[] args) throws Exception {
-        Path empty = Files.createTempDirectory("quenvar-config-empty").resolve("quenvar");
+        Path empty = TempFolders.create("quenvar-config-empty").resolve("quenvar");
         HostConfig none = new HostConfig(Map.of(), empty);
         Expect.equal("default server", "http://127.0.0.1:8737", none.server());
         Expect.equal("default consent", "1", none.consent());
         Expect.equal("no app-open ad by default", false, none.appOpenAd());
         Expect.equal("no key string by default", "", none.keyString(HostConfig.MODULUS));
 
-        Path dir = Files.createTempDirectory("quenvar-config");
+        Path dir = TempFolders.create("quenvar-config");
         write(dir.resolve("desktop.properties"), "server=https://scores.example.org/\nappOpenAd=true\nconsent=3\n");
         write(dir.resolve("keys.env"), "# written by the server's start script\n"
                 + "export QUENVAR_KEY_MODULUS=\"AQEB==\"\nQUENVAR_KEY_EXPONENT=AgIC==\n");

@@ -5,6 +5,7 @@
 package com.kq.nw;
 
 import com.kq.nw.testing.Expect;
+import com.kq.nw.testing.TempFolders;
 import com.sun.net.httpserver.HttpsConfigurator;
 import com.sun.net.httpserver.HttpsServer;
 import java.io.InputStream;
@@ -29,7 +30,7 @@ public final class ServerTrustTest {
     public static void main(String[] args) throws Exception {
         plainHttpRule();
 
-        Path dir = Files.createTempDirectory("quenvar-trust");
+        Path dir = TempFolders.create("quenvar-trust");
         Path keystore = certificate(dir, "server");
         Path otherKeystore = certificate(dir, "other");
         HttpsServer server = HttpsServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
@@ -91,7 +92,7 @@ public final class ServerTrustTest {
             Expect.that("refused without the setting: " + base, refused);
             Expect.equal("allowed with the setting: " + base, base + "/p", HttpTransport.target(base, "/p", true).toString());
         }
-        Path dir = Files.createTempDirectory("quenvar-plain");
+        Path dir = TempFolders.create("quenvar-plain");
         Expect.that("the setting is off by default", !new HostConfig(Map.of(), dir).allowPlainHttp());
         Expect.that("the environment turns it on", new HostConfig(Map.of("QUENVAR_ALLOW_PLAIN_HTTP", "1"), dir).allowPlainHttp());
         Files.writeString(dir.resolve("desktop.properties"), "allowPlainHttp=true\n");

@@ -3,6 +3,7 @@
 package com.kq.nw;
 
 import com.kq.nw.testing.Expect;
+import com.kq.nw.testing.TempFolders;
 import com.sun.net.httpserver.HttpServer;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -49,7 +50,7 @@ public final class TransportTest {
     static volatile String seenType;
 
     public static void main(String[] args) throws Exception {
-        Path dir = Files.createTempDirectory("quenvar-transport");
+        Path dir = TempFolders.create("quenvar-transport");
         FSAds.setCoreSink(RECORDER);
         HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
         server.createContext("/", exchange -> {
