@@ -37,7 +37,7 @@ bool parseOptions(const std::vector<std::string>& args, DesktopOptions& o, std::
         const std::string& a = args[i];
         bool hasValue = i + 1 < args.size();
         if ((a == "--assets" || a == "--data" || a == "--quit-after" || a == "--capture" || a == "--capture-at" ||
-             a == "--size" || a == "--record" || a == "--seed") &&
+             a == "--size" || a == "--record" || a == "--seed" || a == "--lockstep") &&
             !hasValue) {
             error = a + " needs a value";
             return false;
@@ -71,6 +71,8 @@ bool parseOptions(const std::vector<std::string>& args, DesktopOptions& o, std::
             }
         } else if (a == "--unpaced") {
             o.unpaced = true;
+        } else if (a == "--lockstep") {
+            o.lockstepSocket = args[++i];
         } else if (a == "--size") {
             if (std::sscanf(args[++i].c_str(), "%dx%d", &o.windowWidth, &o.windowHeight) != 2 ||
                 o.windowWidth <= 0 || o.windowHeight <= 0) {

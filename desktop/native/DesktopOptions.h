@@ -7,7 +7,9 @@
 //   frame, or the one at that time), --size WxH
 //   (the window's size at start), --record FILE (write the session as a script for
 //   quenvar-script; also QUENVAR_RECORD), --seed N (the random source seeded; also
-//   QUENVAR_RANDOM_SEED), --unpaced (frames as fast as they come: scripted checks);
+//   QUENVAR_RANDOM_SEED), --unpaced (frames as fast as they come: scripted checks),
+//   --lockstep SOCKET (every frame one step of the time step, in lockstep with a scripted
+//   player listening at that Unix socket: FrameGate.h);
 // - the data folder set-up: created when missing; the settings store and the credential store
 //   opened in it.
 #pragma once
@@ -31,6 +33,7 @@ struct DesktopOptions {
     std::string recordFile;
     std::optional<uint32_t> randomSeed;
     bool unpaced = false;
+    std::string lockstepSocket;
 };
 
 // False (with a one-line reason in `error`) for an unknown or incomplete argument.

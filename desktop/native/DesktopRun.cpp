@@ -2,6 +2,7 @@
 #include "DesktopRun.h"
 #include "app/DesignSize.h"
 
+#include "FrameGate.h"
 #include "RecordedSession.h"
 
 #include <cstdio>
@@ -37,6 +38,11 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
         return 2;
     }
     eng::FileResolver::shared().setAssetRoot(options.assetsDir);
+    FrameGate gate;
+    if (!options.lockstepSocket.empty() && !gate.open(options.lockstepSocket, error)) {
+        std::fprintf(stderr, "quenvar: %s\n", error.c_str());
+        return 2;
+    }
 
     eng::sdl::WindowOptions window;
     window.design = eng::Size(kDesignWidth, kDesignHeight);
@@ -44,8 +50,9 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
     window.height = options.windowHeight;
     window.iconFile = options.assetsDir + "/app/icon.png";
     // An unpaced run (a recording driven by a scripted player) keeps drawing every frame whole,
-    // so that game time runs at the speed a frame takes to draw, as the player's clicks expect.
-    window.drawOnlyChanges = !options.unpaced;
+    // so that game time runs at the speed a frame takes to draw, as the player's clicks expect;
+    // in lockstep the player waits for every frame, so the pace no longer matters.
+    window.drawOnlyChanges = !options.unpaced || gate.isOpen();
     auto backend = std::make_unique<eng::sdl::SdlBackend>(window);
     if (!backend->ok()) {
         std::fprintf(stderr, "quenvar: %s\n", backend->error().c_str());
@@ -88,17 +95,23 @@ int runDesktop(const DesktopOptions& options, const std::function<void()>& befor
     loop.quitAfterSeconds = options.quitAfterSeconds;
     loop.captureFile = options.captureFile;
     loop.captureAtSeconds = options.captureAtSeconds;
-    loop.unpaced = options.unpaced;
+    loop.unpaced = options.unpaced || gate.isOpen();
     if (recording) {
         loop.fixedStep = true;
         loop.beforeFrame = [&] {
             if (beforeFrame) beforeFrame();
             recording->frameStarting();
         };
-        loop.afterFrame = [&] { recording->frameEnded(); };
+        // The frame's lines are written before the player hears of its end.
+        loop.afterFrame = [&] {
+            recording->frameEnded();
+            gate.frameEnded();
+        };
     } else {
         loop.beforeFrame = beforeFrame;
+        if (gate.isOpen()) loop.afterFrame = [&] { gate.frameEnded(); };
     }
+    if (gate.isOpen()) loop.fixedStep = true;
     eng::sdl::LoopStats stats = eng::sdl::runFrameLoop(*backend, input, delegate, loop);
     // The recording ends with the state the game holds now, which is what it saves next.
     if (recording) recording->end();

@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
-# Plays a scripted desktop session through the XTest extension, timed in the game's own time:
-# the game records itself (its recording is flushed frame by frame), and the frames it has
-# written so far tell how far the game is, however fast the machine runs it.
-# Usage: record_drive.py RECORDING STEPS
-#   STEPS: a file of lines "WAIT click X Y" or "WAIT key NAME" (an X key-symbol name), WAIT
-#   being game seconds after the previous step. Lines starting with # are ignored.
+# Plays a scripted desktop session through the XTest extension in lockstep with the game: the
+# game, started with --lockstep SOCKET, waits after every frame until this player lets it go
+# on. So each step waits an exact number of frames and its input reaches the game at the start
+# of the frame after that, however slowly a loaded machine runs either side.
+# Usage: record_drive.py SOCKET STEPS
+#   Listens at SOCKET (the game connects to it), then plays STEPS: a file of lines
+#   "WAIT click X Y" or "WAIT key NAME" (an X key-symbol name), WAIT being game seconds after
+#   the previous step's input. Lines starting with # are ignored. At the end the socket closes
+#   and the game runs on by itself.
 import ctypes
+import os
+import socket
 import sys
 import time
 
-recording, steps_file = sys.argv[1], sys.argv[2]
+socket_path, steps_file = sys.argv[1], sys.argv[2]
+FRAMES_PER_SECOND = 60
+HOLD_FRAMES = 2  # a click or a key press lasts two frames, like a quick tap
+deadline = time.monotonic() + 600
+
 x11 = ctypes.CDLL("libX11.so.6")
 xtst = ctypes.CDLL("libXtst.so.6")
 x11.XOpenDisplay.restype = ctypes.c_void_p
@@ -19,70 +28,77 @@ if not display:
     sys.exit("record_drive: cannot open the display")
 d = ctypes.c_void_p(display)
 
+if os.path.exists(socket_path):
+    os.unlink(socket_path)
+listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+listener.bind(socket_path)
+listener.listen(1)
+listener.settimeout(120)
+try:
+    game, _ = listener.accept()
+except socket.timeout:
+    sys.exit("record_drive: the game never connected")
+game.settimeout(120)  # one frame, however loaded the machine
+frame = 0
 
-# The frames counted so far, where the count stopped in the file, and an unfinished last line.
-counted = {"frames": 0, "offset": 0, "rest": b""}
 
-
-def frames_written():
-    # Reads only what the game wrote since the last look: read whole every few milliseconds, the
-    # growing recording cost about a tenth of a core by the session's end, taken from the game
-    # this waits for.
+def frame_ended():
+    global frame
     try:
-        with open(recording, "rb") as f:
-            f.seek(counted["offset"])
-            added = f.read()
-            counted["offset"] = f.tell()
-    except FileNotFoundError:
-        return counted["frames"]
-    lines = (counted["rest"] + added).split(b"\n")
-    counted["rest"] = lines.pop()
-    for line in lines:
-        if line.startswith(b"advance "):
-            counted["frames"] += round(float(line.split()[1]) * 60)
-    return counted["frames"]
+        got = game.recv(1)
+    except socket.timeout:
+        sys.exit(f"record_drive: frame {frame + 1} did not end within two minutes")
+    if not got:
+        sys.exit(f"record_drive: the game ended after frame {frame}")
+    frame += 1
+    if time.monotonic() > deadline:
+        sys.exit(f"record_drive: still playing at frame {frame} after ten minutes")
 
 
-def wait_game(seconds, since, deadline):
-    target = since + round(seconds * 60)
-    while True:
-        now = frames_written()
-        if now >= target:
-            return now
-        if time.monotonic() > deadline:
-            sys.exit(f"record_drive: the game stopped at frame {now}, waiting for {target}")
-        time.sleep(0.005)
+def run(frames):
+    # The game waits at the end of a frame: let it play `frames` more and wait at the last one.
+    for _ in range(frames):
+        game.sendall(b"g")
+        frame_ended()
+
+
+def delivered():
+    # The X server has handled every request so far (the fake input among them): the events
+    # are on their way to the game, which reads them when it goes on.
+    x11.XSync(d, 0)
+    time.sleep(0.002)
 
 
 def click(x, y):
     xtst.XTestFakeMotionEvent(d, -1, x, y, 0)
-    x11.XFlush(d)
-    time.sleep(0.02)
     xtst.XTestFakeButtonEvent(d, 1, 1, 0)
-    x11.XFlush(d)
-    time.sleep(0.03)
+    delivered()
+    run(HOLD_FRAMES)
     xtst.XTestFakeButtonEvent(d, 1, 0, 0)
-    x11.XFlush(d)
+    delivered()
 
 
 def key(name):
     code = x11.XKeysymToKeycode(d, ctypes.c_ulong(x11.XStringToKeysym(name.encode())))
     xtst.XTestFakeKeyEvent(d, code, 1, 0)
-    x11.XFlush(d)
-    time.sleep(0.03)
+    delivered()
+    run(HOLD_FRAMES)
     xtst.XTestFakeKeyEvent(d, code, 0, 0)
-    x11.XFlush(d)
+    delivered()
 
 
-lines = [l.split() for l in open(steps_file) if l.strip() and not l.startswith("#")]
-deadline = time.monotonic() + 600
-at = frames_written()
-for step in lines:
-    at = wait_game(float(step[0]), at, deadline)
+steps = [line.split() for line in open(steps_file) if line.strip() and not line.startswith("#")]
+frame_ended()  # the game's first frame
+for step in steps:
+    # The wait counts from the press; the press's own hold frames are part of it.
+    run(max(0, round(float(step[0]) * FRAMES_PER_SECOND) - HOLD_FRAMES))
     if step[1] == "click":
         click(int(step[2]), int(step[3]))
     elif step[1] == "key":
         key(step[2])
     else:
         sys.exit(f"record_drive: unknown step {' '.join(step)}")
+game.close()
+listener.close()
+os.unlink(socket_path)
 x11.XCloseDisplay(d)

@@ -14,7 +14,7 @@ source "$here/../../scripts/lib/xvfb.sh"
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
 ldconfig -p | grep -q libXtst.so.6 || { echo "no libXtst"; exit 77; }
 
-work="$(mktemp -d /tmp/quenvar-record-XXXXXX)"
+work="$(mktemp -d -t quenvar-record-XXXXXX)"
 pids=()
 cleanup() {
   xvfb_stop
@@ -64,19 +64,26 @@ steps="$work/steps"
   echo "2 key Escape"
 } >"$steps"
 
-play() {  # DATA RECORDING: starts the recorded desktop edition in the background
+# DATA RECORDING STEPS: starts the scripted player, then the recorded desktop edition in lockstep
+# with it (the game waits for the player after every frame, so every click lands on the frame
+# the steps name, however loaded the machine), both in the background.
+play() {
+  python3 "$here/record_drive.py" "$1.player" "$3" >"$1.player.log" 2>&1 &
+  player_pid=$!
+  pids+=($player_pid)
+  for _ in $(seq 200); do [ -S "$1.player" ] && break; sleep 0.05; done
+  [ -S "$1.player" ] || { echo "the scripted player did not start:"; cat "$1.player.log"; exit 1; }
   java -Dquenvar.lib="$lib" -jar "$jar" --assets "$assets" --data "$1" --record "$2" \
-    --seed 20240611 --unpaced --quit-after 600 >"$1.log" 2>&1 &
+    --seed 20240611 --lockstep "$1.player" --quit-after 600 >"$1.log" 2>&1 &
   game_pid=$!
   pids+=($game_pid)
-  for _ in $(seq 300); do [ -s "$2" ] && grep -q '^launch$' "$2" && return 0; sleep 0.05; done
-  echo "the recorded game did not start"; cat "$1.log"; exit 1
 }
 
 # ---- a whole session ----
-play "$work/data" "$work/session.script"
-python3 "$here/record_drive.py" "$work/session.script" "$steps"
+play "$work/data" "$work/session.script" "$steps"
 status=0
+wait "$player_pid" || status=$?
+[ "$status" -eq 0 ] || { echo "the scripted player ended with $status:"; cat "$work/data.player.log"; tail -20 "$work/data.log"; exit 1; }
 wait "$game_pid" || status=$?
 [ "$status" -eq 0 ] || { echo "the launcher ended with $status"; tail -20 "$work/data.log"; exit 1; }
 tail -1 "$work/session.script" | grep -qx 'print state' || { echo "the recording does not end with print state"; exit 1; }
@@ -118,8 +125,9 @@ devid="$(awk -F'\t' '$1=="devid"{print $3}' "$work/data/settings.store")"
 if grep -qF "$devid" "$work/session.script"; then echo "the device key is in the recording"; exit 1; fi
 
 # ---- a session cut by SIGKILL ----
-play "$work/data2" "$work/cut.script"
-timeout 120 python3 "$here/record_drive.py" "$work/cut.script" <(head -40 "$steps") || true
+head -40 "$steps" >"$work/cut.steps"
+play "$work/data2" "$work/cut.script" "$work/cut.steps"
+wait "$player_pid" || { echo "the scripted player of the cut session failed:"; cat "$work/data2.player.log"; exit 1; }
 kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 grep -q '^print state$' "$work/cut.script" && { echo "the killed session wrote its end"; exit 1; }
