@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # clang-tidy with the project's checks (.clang-tidy) over C++ sources, warnings being errors.
-# Usage: scripts/tidy.sh [changed|all] [BUILD_DIR]
+# Usage: scripts/tidy.sh [changed|all|since REV] [BUILD_DIR]
 #   changed (default): the .cpp files changed against main (on main itself: by the last commit),
-#                      and the .cpp files beside changed headers
+#                      and for each changed header the .cpp file beside it, or (a header of its
+#                      own, such as a test fixture) one compiled .cpp file that includes it
+#   since REV:         the same for every change after REV (each of those commits may be the
+#                      last one when CI runs)
 #   all:               every .cpp file of the tree (some minutes)
 # BUILD_DIR (default build-tidy/) is only configured, with clang++, for its compile commands.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 source scripts/env.sh
 scope="${1:-changed}"
+base=""
+if [ "$scope" = since ]; then
+  base="${2:?tidy.sh since needs a revision}"
+  shift
+fi
 dir="${2:-build-tidy}"
 
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -18,7 +26,9 @@ sources=()
 if [ "$scope" = all ]; then
   mapfile -t sources < <(git ls-files '*.cpp')
 else
-  if [ "$(git rev-parse --abbrev-ref HEAD)" = main ] || ! git rev-parse -q --verify main >/dev/null; then
+  if [ -n "$base" ]; then
+    :
+  elif [ "$(git rev-parse --abbrev-ref HEAD)" = main ] || ! git rev-parse -q --verify main >/dev/null; then
     base="HEAD~1"
   else
     base="$(git merge-base HEAD main)"
@@ -28,7 +38,15 @@ else
   for f in "${changed[@]}"; do
     case "$f" in
       *.cpp) sources+=("$f") ;;
-      *.h) [ -f "${f%.h}.cpp" ] && sources+=("${f%.h}.cpp") ;;
+      *.h)
+        if [ -f "${f%.h}.cpp" ]; then
+          sources+=("${f%.h}.cpp")
+        else
+          # clang-tidy reports a header's faults in the files that include it (HeaderFilterRegex).
+          for user in $(git grep -l -F "$(basename "$f")\"" -- '*.cpp'); do
+            if grep -q "\"file\": \"$PWD/$user\"" "$dir/compile_commands.json"; then sources+=("$user"); break; fi
+          done
+        fi ;;
     esac
   done
 fi
