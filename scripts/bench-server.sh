@@ -145,6 +145,8 @@ for engine in $engines; do
     local c
     c="$(sed -n 's/.* timings commits: \(.*\)/\1/p' <<<"$2")"
     [ -n "$c" ] && printf '%-11s %-13s %s\n' "$engine" "$1" "$c" >>"$commits"
+    c="$(sed -n "s/.* timings log restarts under the writers' lock: \(.*\)/\1/p" <<<"$2")"
+    [ -n "$c" ] && printf '%-11s %-13s log started over: %s\n' "$engine" "$1" "$c" >>"$commits"
     return 0
   }
   timings >/dev/null
@@ -204,7 +206,8 @@ echo "(wrk's figures from the client; srv p50/p99: the same requests timed insid
 echo " having the request to the answer written, per QUENVAR_TIMINGS)"
 if [ -s "$commits" ]; then
   echo
-  echo "group commits during the backup runs (each a transaction and its sync):"
+  echo "group commits during the backup runs (each a transaction and its sync), and the SQLite log's"
+  echo "restarts (the step between two commits that lets the log start over):"
   cat "$commits"
 fi
 echo

@@ -241,6 +241,12 @@ void QuenvarServer::logTimings() {
                             std::to_string(s.writes) + " writes, " + mean + " a commit");
         }
     }
+    if (storage_ && storage_->checkpointer()) {
+        auto& restarts = storage_->checkpointer()->restarts();
+        const auto r = restarts.summary();
+        restarts.reset();
+        if (r.count) ServerLog::line("timings log restarts under the writers' lock: " + LatencyHistogram::text(r, "restarts"));
+    }
 }
 
 void QuenvarServer::settle() {

@@ -29,6 +29,10 @@ SqliteConnection::SqliteConnection(const std::string& path) : writer_(writerFor(
                        true);
     }
     sqlite3_busy_timeout(db_, 10000);
+    // A new database gets 1 KiB pages (a file that has any keeps its own size): a board
+    // entry is about a hundred bytes, and each commit logs every page it touched whole,
+    // so that small pages log, copy and sync a quarter of the bytes of SQLite's 4 KiB.
+    execScript("PRAGMA page_size=" + std::to_string(kNewPageBytes) + ";");
     execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
                // Statement journals of the batched upserts stay in memory, not in a temporary file.
                " PRAGMA temp_store=MEMORY;");
@@ -101,19 +105,22 @@ SqlRows SqliteConnection::run(const std::string& sql, const std::vector<SqlValue
     return rows;
 }
 
-bool SqliteConnection::checkpointWal(int restartFrames) {
-    int logFrames = 0, copied = 0;
-    // The bulk while commits go on: they append behind what is being copied.
-    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-    if (rc == SQLITE_BUSY) return true;
-    if (rc != SQLITE_OK) return false;
-    if (logFrames < restartFrames) return true;
+bool SqliteConnection::copyWal(int& logFrames, int& copied) {
+    logFrames = copied = 0;
+    // Commits append behind what is being copied. The database file is synced only by
+    // a checkpoint that reaches the end of the log, which this one seldom does.
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    return rc == SQLITE_OK || rc == SQLITE_BUSY;
+}
+
+bool SqliteConnection::finishWal() {
     // Under steady writes a checkpoint that runs beside them never catches up with the
-    // end of the log, and the log would only grow. Now and then the last pages are
-    // copied between two commits (this waits for the database file's sync): with all of
-    // the log in the database, the next commit writes the log from its start again.
+    // end of the log, and the log would only grow. So now and then the last pages are
+    // copied between two commits, and the database file synced: with all of the log in
+    // the database, the next commit writes the log from its start again.
+    int logFrames = 0, copied = 0;
     std::lock_guard lock(*writer_);
-    rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
     return rc == SQLITE_OK || rc == SQLITE_BUSY;
 }
 

@@ -1,5 +1,6 @@
 // SQLite engine: one file in WAL mode, synchronous=FULL so that a write acknowledged to a
-// client survives a crash of the process or the machine; prepared statements cached.
+// client survives a crash of the process or the machine; small pages for a new file;
+// prepared statements cached.
 #pragma once
 
 #include "SqlConnection.h"
@@ -15,8 +16,10 @@ namespace quenvar {
 class SqliteConnection final : public SqlConnection {
 public:
     // A commit copies the log into the database itself only past this many pages (about
-    // 200 MB): normally WalCheckpointer has done it long before, off the commits.
+    // 50 MB in 1 KiB pages): normally WalCheckpointer has done it long before, off the commits.
     static constexpr int kBackstopFrames = 50'000;
+    // Page size of a database file this creates.
+    static constexpr int kNewPageBytes = 1024;
 
     explicit SqliteConnection(const std::string& path);
     ~SqliteConnection() override;
@@ -28,11 +31,14 @@ public:
     void rollback() override;
     void lockSchema() override {}  // BEGIN IMMEDIATE already holds the only write lock
     bool healthy() const override { return db_ != nullptr; }
-    // Copies the committed log into the database file (see WalCheckpointer); once the log
-    // holds restartFrames pages or more, also its last pages between two commits, so that
-    // it starts over. False when SQLite refused for another reason than a checkpoint
-    // already running.
-    bool checkpointWal(int restartFrames);
+    // The checkpoint steps of WalCheckpointer. copyWal copies what commits have added to
+    // the log into the database file while they go on; logFrames and copied say how many
+    // pages the log holds and how many of them are in the database file. finishWal
+    // copies the rest between two commits (holding the writers' lock) and syncs the
+    // database file, so that the next commit starts the log over. Each is false when
+    // SQLite refused for another reason than a checkpoint already running.
+    bool copyWal(int& logFrames, int& copied);
+    bool finishWal();
 
 private:
     [[noreturn]] void fail(int code, const char* what);

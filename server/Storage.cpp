@@ -44,15 +44,6 @@ std::optional<std::string> Storage::deviceGame(const std::string& device) {
     return rows[0].str(0);
 }
 
-std::vector<std::pair<std::string, std::string>> Storage::devicesAfter(const std::string& device, int64_t limit) {
-    auto conn = pool_.acquire();
-    auto rows = conn->run("SELECT device, game FROM devices WHERE device > ? ORDER BY device LIMIT ?", {device, limit});
-    std::vector<std::pair<std::string, std::string>> out;
-    out.reserve(rows.size());
-    for (auto& r : rows) out.emplace_back(r.str(0), r.str(1));
-    return out;
-}
-
 namespace {
 const char kNextSeq[] = "UPDATE counters SET value = value + 1 WHERE name = 'entry_seq' RETURNING value";
 // backup_ms: when the backup last changed (0 while there is none); an empty backup keeps both.

@@ -41,11 +41,11 @@ public:
     // Opens the pool and applies the schema migrations.
     Storage(const std::string& url, size_t poolSize, int64_t nowMs);
     const char* engine() const { return engine_; }
+    // SQLite's log checkpoints (null with PostgreSQL).
+    WalCheckpointer* checkpointer() { return checkpointer_.get(); }
 
     // Devices.
     std::optional<std::string> deviceGame(const std::string& device);
-    // (device, game) of up to limit devices whose key sorts after the given one, in order.
-    std::vector<std::pair<std::string, std::string>> devicesAfter(const std::string& device, int64_t limit);
 
     // Board entries.
     // Every write in one transaction, in order: the devices, then the entries, each entry

@@ -1,10 +1,12 @@
 // The SQLite log under writes that never pause: copied into the database beside the
-// commits, started over now and then, and nothing committed lost.
+// commits, started over now and then, and nothing committed lost; the page size of new
+// and of older database files.
 #include "SqliteConnection.h"
 #include "TestServer.h"
 #include "WalCheckpointer.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +21,7 @@ TEST(WalCheckpointerTest, TheLogStartsOverUnderSteadyWrites) {
     SqliteConnection writer(path);
     writer.execScript("CREATE TABLE rows (id INTEGER PRIMARY KEY, value TEXT NOT NULL)");
     constexpr int kRows = 4000, kRestart = 300;
+    constexpr int64_t kIntervalMs = 100;
     std::mt19937 rng(7);
     const std::string filler(200, 'x');
     writer.begin();
@@ -28,10 +31,10 @@ TEST(WalCheckpointerTest, TheLogStartsOverUnderSteadyWrites) {
     uintmax_t largestLog = 0;
     int64_t commits = 0;
     {
-        WalCheckpointer checkpointer(path, kRestart);
+        WalCheckpointer checkpointer(path, kRestart, kIntervalMs);
         // Writes without a pause, each commit touching pages all over the table, for
         // longer than several checkpoint intervals.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(16 * WalCheckpointer::kIntervalMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(16 * kIntervalMs);
         while (std::chrono::steady_clock::now() < end) {
             writer.begin();
             for (int i = 0; i < 20; ++i)
@@ -43,6 +46,8 @@ TEST(WalCheckpointerTest, TheLogStartsOverUnderSteadyWrites) {
             std::error_code ec;
             largestLog = std::max(largestLog, std::filesystem::file_size(path + "-wal", ec));
         }
+        // Started over through the step between two commits, not by SQLite's own checkpoint.
+        EXPECT_GT(checkpointer.restarts().summary().count, 0u);
     }
     ASSERT_GT(commits, 100) << "too few commits to fill the log";
     // A log that is never started over grows by 15 pages a commit at least (20 rows
@@ -54,6 +59,34 @@ TEST(WalCheckpointerTest, TheLogStartsOverUnderSteadyWrites) {
     auto rows = reader.run("SELECT value FROM rows WHERE id = 0", {});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].str(0), "commit " + std::to_string(commits - 1));
+}
+
+// Small pages for a new file only: a database made with another page size keeps it (and
+// what it holds) when the server opens it.
+TEST(WalCheckpointerTest, NewDatabasesGetSmallPagesAndOlderOnesKeepTheirs) {
+    TempDir dir;
+    const auto pageSize = [](SqliteConnection& c) { return c.run("PRAGMA page_size", {}).at(0).i64(0); };
+    {
+        SqliteConnection fresh(dir.path() + "/new.db");
+        fresh.execScript("CREATE TABLE rows (value TEXT)");
+        EXPECT_EQ(pageSize(fresh), SqliteConnection::kNewPageBytes);
+    }
+    const std::string older = dir.path() + "/older.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(older.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE rows (value TEXT);"
+                                   " INSERT INTO rows VALUES ('kept')", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SqliteConnection reopened(older);
+    EXPECT_EQ(pageSize(reopened), 4096);
+    reopened.execScript("INSERT INTO rows VALUES ('added')");
+    auto rows = reopened.run("SELECT value FROM rows ORDER BY value", {});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].str(0), "added");
+    EXPECT_EQ(rows[1].str(0), "kept");
 }
 
 } // namespace
