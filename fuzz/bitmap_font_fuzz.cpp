@@ -16,6 +16,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "support/SilentLog.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ const std::string& folder() {
     if (!path.empty()) return path;
     static quenvar::fuzz::SilentLog log;
     eng::setLogSink(&log);
-    char pattern[] = "/tmp/quenvar_fuzz_font_XXXXXX";
-    path = mkdtemp(pattern) ? pattern : "/tmp";
+    path = quenvar::test::makeTempFolder("quenvar_fuzz_font_");
+    if (path.empty()) path = "/tmp";
     const unsigned char png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                    0, 0, 1, 0, 0, 0, 1, 0};
     writeFile(path + "/page.png", png, sizeof png);

@@ -11,15 +11,15 @@
 
 #include "engine/storage/CredentialStore.h"
 #include "support/SilentLog.h"
+#include "tests/common/TempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static quenvar::fuzz::SilentLog log;
     static std::string folder;
     if (folder.empty()) {
         eng::setLogSink(&log);
-        char pattern[] = "/tmp/quenvar_fuzz_credentials_XXXXXX";
-        if (!mkdtemp(pattern)) return 0;
-        folder = pattern;
+        folder = quenvar::test::makeTempFolder("quenvar_fuzz_credentials_");
+        if (folder.empty()) return 0;
     }
     const std::string path = folder + "/credentials";
     std::error_code ignored;

@@ -14,15 +14,15 @@
 #include "FuzzGame.h"
 #include "engine/storage/SettingsStore.h"
 #include "state/gameData.h"
+#include "tests/common/TempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quenvar::fuzz;
     setUpGameOnce();
     static std::string folder;
     if (folder.empty()) {
-        char pattern[] = "/tmp/quenvar_fuzz_save_XXXXXX";
-        if (!mkdtemp(pattern)) return 0;
-        folder = pattern;
+        folder = quenvar::test::makeTempFolder("quenvar_fuzz_save_");
+        if (folder.empty()) return 0;
     }
     const std::string path = folder + "/settings.json";
     eng::SettingsStore& store = eng::SettingsStore::shared();

@@ -11,15 +11,15 @@
 
 #include "support/SilentLog.h"
 #include "engine/storage/SettingsStore.h"
+#include "tests/common/TempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static quenvar::fuzz::SilentLog log;
     static std::string folder;
     if (folder.empty()) {
         eng::setLogSink(&log);
-        char pattern[] = "/tmp/quenvar_fuzz_settings_XXXXXX";
-        if (!mkdtemp(pattern)) return 0;
-        folder = pattern;
+        folder = quenvar::test::makeTempFolder("quenvar_fuzz_settings_");
+        if (folder.empty()) return 0;
     }
     const std::string path = folder + "/settings.json";
     eng::SettingsStore& store = eng::SettingsStore::shared();

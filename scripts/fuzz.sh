@@ -63,15 +63,21 @@ run_one() {
   regress="fuzz/regressions/$name"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   cp -n fuzz/seeds/"$group"/* "$corpus"/ 2>/dev/null || true
+  # The harness's own files (settings, fonts, a server's database) go in a folder of this run's,
+  # removed however the harness ends (a crash or a time-out leaves its process no clean-up).
+  local tmp
+  tmp="$(mktemp -d "${TMPDIR:-/tmp}/quenvar-fuzz-$name.XXXXXX")"
   if [ -d "$regress" ] && [ -n "$(ls -A "$regress")" ]; then
-    if ! "$out/fuzz/$name" -runs=1 "$regress"/* >"$log.regressions" 2>&1; then
+    if ! TMPDIR="$tmp" "$out/fuzz/$name" -runs=1 "$regress"/* >"$log.regressions" 2>&1; then
+      rm -rf "$tmp"
       echo "FAIL $name: a kept regression input fails again (see $log.regressions)"
       return 1
     fi
   fi
   local rc=0
-  "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=131072 \
-    -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1 || rc=$?
+  TMPDIR="$tmp" "$out/fuzz/$name" "$corpus" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=131072 -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1 || rc=$?
+  rm -rf "$tmp"
   local runs
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
   if [ "$rc" -ne 0 ]; then

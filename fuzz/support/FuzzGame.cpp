@@ -17,6 +17,7 @@
 #include "online/LeaderboardScene.h"
 #include "online/OnlineRequest.h"
 #include "state/gameData.h"
+#include "tests/common/TempFolder.h"
 
 namespace quenvar::fuzz {
 
@@ -26,9 +27,8 @@ void setUpGameOnce() {
     done = true;
     static SilentLog log;
     eng::setLogSink(&log);
-    char pattern[] = "/tmp/quenvar_fuzz_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (dir) eng::SettingsStore::shared().open(std::string(dir) + "/settings.json");
+    const std::string dir = quenvar::test::makeTempFolder("quenvar_fuzz_");
+    if (!dir.empty()) eng::SettingsStore::shared().open(dir + "/settings.json");
 #ifdef QUENVAR_ASSETS_DIR
     eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
 #endif

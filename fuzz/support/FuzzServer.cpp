@@ -8,6 +8,7 @@
 
 #include "QuenvarServer.h"
 #include "ServerLog.h"
+#include "tests/common/TempFolder.h"
 
 namespace quenvar::fuzz {
 namespace {
@@ -24,8 +25,8 @@ std::string repeatedKey(const char* quad, const char* tail) {
 QuenvarServer& fuzzServer() {
     static std::unique_ptr<QuenvarServer> instance;
     if (instance) return *instance;
-    char pattern[] = "/tmp/quenvar_fuzz_server_XXXXXX";
-    const std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
+    std::string dir = quenvar::test::makeTempFolder("quenvar_fuzz_server_");
+    if (dir.empty()) dir = "/tmp";
     ServerConfig config;
     config.db = "sqlite:" + dir + "/server.db";
     config.outbox = dir + "/outbox";

@@ -56,6 +56,7 @@
 #include "slot/GameScene.h"
 #include "state/gameData.h"
 #include "tests/common/CheckedJvm.h"
+#include "tests/common/TempFolder.h"
 
 extern char** environ;
 
@@ -120,8 +121,7 @@ World world;
 class OnlineEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/quenvar_e2e_XXXXXX";
-        world.root = mkdtemp(pattern);
+        world.root = quenvar::test::makeTempFolder("quenvar_e2e_");
         const fs::path config = world.root / "config";
         fs::create_directories(config / "quenvar");
         fs::create_directories(world.root / "data");

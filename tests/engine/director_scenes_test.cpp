@@ -17,6 +17,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/app/DesignSize.h"
 #include "tests/common/FrameStepper.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ TEST_F(DirectorScenes, NothingHappensWhileTheFrameLoopIsStopped) {
 
 // One frame: actions, then timers, then drawing and captures, then the store's flush, then the pool.
 TEST_F(DirectorScenes, AFrameRunsActionsTimersCaptureFlushAndDrainInThatOrder) {
-    char dir[] = "/tmp/quenvar-director-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string dir = quenvar::test::makeTempFolder("quenvar-director-");
+    ASSERT_FALSE(dir.empty());
     const std::string store = std::string(dir) + "/settings.txt";
     const std::string shot = std::string(dir) + "/shot.png";
     ASSERT_TRUE(SettingsStore::shared().open(store));
@@ -151,7 +152,7 @@ TEST_F(DirectorScenes, AFrameRunsActionsTimersCaptureFlushAndDrainInThatOrder) {
     SettingsStore::shared().close();
     unlink(shot.c_str());
     unlink(store.c_str());
-    rmdir(dir);
+    rmdir(dir.c_str());
 }
 
 // The engine has no design size of its own: a screen laid out before whoever starts the engine

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/storage/CredentialStore.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ mode_t modeOf(const std::string& path) {
 class Credentials : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quenvar-cred-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = quenvar::test::makeTempFolder("quenvar-cred-");
+        ASSERT_FALSE(dir.empty());
         path = dir + "/credentials";
         oldMask = ::umask(0);  // the most permissive umask: the store must not rely on it
     }

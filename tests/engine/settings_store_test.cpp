@@ -21,6 +21,7 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/SettingsStore.h"
 #include "tests/common/FrameStepper.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -46,9 +47,8 @@ bool exists(const std::string& path) {
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quenvar-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        dir = quenvar::test::makeTempFolder("quenvar-settings-");
+        ASSERT_FALSE(dir.empty());
         path = dir + "/settings.txt";
     }
     void TearDown() override {

@@ -30,6 +30,7 @@
 #include "online/OnlineRequest.h"
 #include "state/gameData.h"
 #include "tests/common/FrameStepper.h"
+#include "tests/common/TempFolder.h"
 
 namespace quenvar::test {
 
@@ -62,8 +63,7 @@ protected:
     int postToken = 0;
 
     void SetUp() override {
-        char pattern[] = "/tmp/quenvar_online_XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = quenvar::test::makeTempFolder("quenvar_online_");
         eng::setLogSink(&logs);  // again after a TearDown within a test
         eng::SettingsStore::shared().open(dir + "/settings.json");
 #ifdef QUENVAR_ASSETS_DIR

@@ -17,6 +17,7 @@
 #include "online/KeyConfig.h"
 #include "online/base64.h"
 #include "engine/base/Text.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -167,8 +168,8 @@ TEST(OnlineTransport, LoggedEnvelopeMasksAccountMembers) {
 }
 
 TEST(OnlineKeys, KeysFileLinesAndEnvironmentFirst) {
-    char pattern[] = "/tmp/quenvar_keys_XXXXXX";
-    const std::string dir = mkdtemp(pattern);
+    const std::string dir = quenvar::test::makeTempFolder("quenvar_keys_");
+    ASSERT_FALSE(dir.empty());
     const std::string file = dir + "/keys.env";
     {
         FILE* f = fopen(file.c_str(), "w");

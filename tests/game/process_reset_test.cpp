@@ -38,6 +38,7 @@
 #include "game/app/DesignSize.h"
 #include "tests/common/FrameStepper.h"
 #include "ui/gameSound.h"
+#include "tests/common/TempFolder.h"
 
 namespace quenvar::test {
 namespace {
@@ -71,9 +72,8 @@ std::string g_folder;
 const int kObserverTag = 0;
 
 TEST(ProcessReset, AFirstTestChangesEveryProcessWideInstance) {
-    char pattern[] = "/tmp/quenvar_reset_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_folder = pattern;
+    g_folder = quenvar::test::makeTempFolder("quenvar_reset_");
+    ASSERT_FALSE(g_folder.empty());
     // No fixture of its own: what it changes is undone by the reset around every test.
     eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
     eng::FileResolver::shared().setSearchPaths({"gfx"});

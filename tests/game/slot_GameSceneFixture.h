@@ -30,6 +30,7 @@
 #include "state/gameData.h"
 #include "tests/common/FrameStepper.h"
 #include "ui/gameSound.h"
+#include "tests/common/TempFolder.h"
 
 namespace quenvar::test {
 
@@ -46,8 +47,7 @@ protected:
     GameScene* game = nullptr;
 
     void SetUp() override {
-        char pattern[] = "/tmp/quenvar_slot_XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = quenvar::test::makeTempFolder("quenvar_slot_");
         eng::setLogSink(&logs);  // again after a TearDown within a test
         eng::SettingsStore::shared().open(dir + "/settings.json");
         eng::setRandomSource([this] {

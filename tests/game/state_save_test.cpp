@@ -17,6 +17,7 @@
 #include "engine/storage/CredentialStore.h"
 #include "engine/storage/SettingsStore.h"
 #include "state/gameData.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -44,9 +45,8 @@ std::string readFile(const std::filesystem::path& path) {
 class StateSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quenvar-state-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = quenvar::test::makeTempFolder("quenvar-state-");
+        ASSERT_FALSE(dir.empty());
         eng::SettingsStore::shared().setWriteListener(
             [this](const std::string& key, const Value& value) { writes.push_back({key, value}); });
     }

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "tests/common/FrameStepper.h"
 #include "ui/GraphicsBase.h"
+#include "tests/common/TempFolder.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ protected:
     std::string dir;
 
     void SetUp() override {
-        char pattern[] = "/tmp/quenvar_ui_XXXXXX";
-        dir = mkdtemp(pattern);
+        dir = quenvar::test::makeTempFolder("quenvar_ui_");
         writePicture(dir + "/full.png", 1422, 800);
         writePicture(dir + "/button.png", 100, 50);
         writePicture(dir + "/pressed.png", 100, 50);

@@ -4,6 +4,7 @@
 #include "TestKeys.h"
 #include "TestPostgres.h"
 #include "ServerLog.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,8 @@ std::string member(const rapidjson::Value& v, const char* name) {
 }
 
 TempDir::TempDir() {
-    char tmpl[] = "/tmp/quenvar-test-XXXXXX";
-    path_ = mkdtemp(tmpl) ? tmpl : "/tmp";
+    path_ = makeTempFolder("quenvar-test-");
+    if (path_.empty()) path_ = "/tmp";
 }
 
 TempDir::~TempDir() {
