@@ -830,8 +830,9 @@ void GameScene::showFreeSpins(bool on) {
             moveX(winLabel, 220);
             moveX(totalBetBack, 320);
             moveX(totalBetLabel, 320);
+            // The auto spins still to come are counted on the spin button: the count goes with it.
             for (eng::Node* node : std::initializer_list<eng::Node*>{spinButtonBack, spinButton, maxBetButton,
-                                                                      plusButton, minusButton}) {
+                                                                      plusButton, minusButton, autoSpinLabel}) {
                 setShown(node, false);
             }
             for (eng::Node* node : std::initializer_list<eng::Node*>{freeSpinText, freeSpinCountLabel,
@@ -857,6 +858,7 @@ void GameScene::showFreeSpins(bool on) {
                                                               minusButton}) {
         setShown(node, true);
     }
+    setShown(autoSpinLabel, autoSpinsLeft > 0);  // back with its button while auto spins remain
     for (eng::Node* node : std::initializer_list<eng::Node*>{freeSpinText, freeSpinCountLabel, multiplierText,
                                                               multiplierLabel}) {
         setShown(node, false);

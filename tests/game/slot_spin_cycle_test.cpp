@@ -183,13 +183,24 @@ TEST_F(SlotSpinCycle, FreeSpinsWonDuringAutoSpinArePlayedBeforeThePaidSpinsGoOn)
     game->startFreeSpins();
     EXPECT_TRUE(game->freeSpinCountLabel->isVisible());
     EXPECT_FALSE(game->spinButton->isVisible());
+    // The auto spins still to come are counted on the spin button: the count goes with the
+    // button while the free-spin panel stands in its place, and comes back with it.
+    EXPECT_FALSE(game->autoSpinLabel->isVisible());
     std::vector<int> multipliers;
     const double paidBalance = state()->score;
+    int framesCounted = 0;
     for (int frame = 0; frame < 60 * 60 && state()->games < 7; ++frame) {
         const int before = state()->games;
         step.frames(1);
         if (state()->games != before) multipliers.push_back(game->spinInFlight.multiplier);
+        const bool counted = game->autoSpinLabel->isVisible();
+        EXPECT_EQ(counted, game->spinButton->isVisible()) << "frame " << frame << ", games " << state()->games;
+        if (counted) {
+            ++framesCounted;
+            EXPECT_EQ(game->autoSpinLabel->string(), std::to_string(game->autoSpinsLeft));
+        }
     }
+    EXPECT_GT(framesCounted, 0);
     ASSERT_EQ(state()->games, 7);
     // Five free spins at x2, then the paid auto spins go on at x1, staked as before.
     EXPECT_EQ(multipliers, (std::vector<int>{2, 2, 2, 2, 2, 1}));
