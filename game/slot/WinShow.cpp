@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "popups/ExitLayer.h"
 #include "slot/BetLine.h"
+#include "slot/CelebrationBackdrop.h"
 #include "slot/GameScene.h"
 #include "ui/gameSound.h"
 
@@ -30,12 +31,17 @@ constexpr int kCoins = 44;
 // Design point (top-left origin, y down) to the screen's own space (y up).
 eng::Vec2 design(float x, float y) { return {x, kH - y}; }
 
+bool isAwardPicture(eng::Node* node) {
+    auto* sprite = dynamic_cast<eng::Sprite*>(node);
+    if (sprite == nullptr) return false;
+    for (const char* file : kAwardPictures)
+        if (sprite->file() == file) return true;
+    return false;
+}
+
 bool showsAward(eng::Node* node, int depth) {
     if (node == nullptr || !node->isVisible() || depth > 3) return false;
-    if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
-        for (const char* file : kAwardPictures)
-            if (sprite->file() == file) return true;
-    }
+    if (isAwardPicture(node)) return true;
     for (eng::Node* child : node->children())
         if (showsAward(child, depth + 1)) return true;
     return false;
@@ -60,11 +66,14 @@ WinShow::WinShow(GameScene* game) : game_(game) {
     payLabel_ = keep(eng::BitmapLabel::create("0", kFont, 0, eng::HAlign::Left, eng::Vec2()));
     burst_ = keep(eng::Sprite::create(kBurst));
     coin_ = keep(eng::Sprite::create(kCoin));
+    backdrop_ = CelebrationBackdrop::create(this);
     if (game_ && game_->winLabel) lastWinText_ = game_->winLabel->string();
     schedule([this](float dt) { step(dt); }, kStepKey);
 }
 
 WinShow::~WinShow() {
+    backdrop_->detach();
+    backdrop_->removeFromParent();
     gameSound::stopLoop(tickSound_);
     for (eng::Node* n : std::initializer_list<eng::Node*>{payBadge_, payLabel_, burst_, coin_})
         if (n) n->release();
@@ -154,8 +163,8 @@ void WinShow::stepCelebration(float dt, bool award) {
     if (award && !celebrating_) {
         celebrationTime_ = 0;
         coins_.clear();
-        // Over the popup while it celebrates (the burst frames its panel, the coins fall in
-        // front); back in place when it closes.
+        // Over the popup while it celebrates (its coins count up over its label; the burst and
+        // the coin shower are drawn under its panel); back in place when it closes.
         restingZ_ = zOrder();
         int top = restingZ_;
         for (eng::Node* child : game_->children()) top = std::max(top, child->zOrder());
@@ -166,6 +175,7 @@ void WinShow::stepCelebration(float dt, bool award) {
         setZOrder(restingZ_);
     }
     celebrating_ = award;
+    placeBackdrop();
     if (!celebrating_ && coins_.empty()) return;
     celebrationTime_ += dt;
     auto rnd = [this] {
@@ -192,6 +202,19 @@ void WinShow::stepCelebration(float dt, bool award) {
     if (!celebrating_ && celebrationTime_ > kShowerSeconds + 3) coins_.clear();
 }
 
+void WinShow::placeBackdrop() {
+    ExitLayer* host = celebrating_ ? topAward() : nullptr;
+    eng::Node* panel = nullptr;
+    if (host != nullptr)
+        for (eng::Node* child : host->children())
+            if (isAwardPicture(child)) panel = child;
+    eng::Node* parent = backdrop_->parent();
+    if (panel != nullptr && parent == host) return;
+    if (parent != nullptr) backdrop_->removeFromParent();
+    // Just under the panel: over the popup's dim, which sits below it.
+    if (panel != nullptr) host->addChild(backdrop_.get(), panel->zOrder() - 1);
+}
+
 int WinShow::lineOnShow() const {
     if (game_->betLines == nullptr) return -1;
     const size_t n = std::min<size_t>(game_->betLines->count(), GameScene::kLineCount);
@@ -212,28 +235,31 @@ eng::Vec2 WinShow::payBadgeCentre(int line) {
     return eng::Vec2(1119, before > end ? end - 52 : end + 52);
 }
 
+void WinShow::drawCelebration(eng::Renderer& renderer, uint8_t opacity) {
+    if (game_ == nullptr || !isVisible() || (!celebrating_ && coins_.empty())) return;
+    const eng::Transform screen = game_->nodeToWorldTransform();
+    if (celebrating_) {
+        // A slowly turning burst of light behind the popup's panel, fading in.
+        const float t = celebrationTime_;
+        burst_->setPosition(design(711, 400));
+        burst_->setRotation(t * 18);
+        burst_->setScale(1.55f + 0.08f * std::sin(t * 3));
+        burst_->setOpacity(uint8_t(std::min(1.0f, t / 0.5f) * 200));
+        burst_->visit(renderer, screen, opacity);
+    }
+    for (const Coin& c : coins_) {
+        coin_->setPosition(design(c.x, c.y));
+        coin_->setScaleX(c.scale * std::max(0.15f, std::fabs(std::cos(c.phase))));
+        coin_->setScaleY(c.scale);
+        coin_->visit(renderer, screen, opacity);
+    }
+}
+
 void WinShow::visit(eng::Renderer& renderer, const eng::Transform& parentToWorld, uint8_t parentOpacity) {
     Node::visit(renderer, parentToWorld, parentOpacity);
     if (!isVisible() || game_ == nullptr) return;
     const eng::Transform screen = parentToWorld;  // this node sits at the screen's origin
-
-    if (celebrating_ || !coins_.empty()) {
-        if (celebrating_) {
-            // A slowly turning burst of light behind the popup's panel, fading in.
-            const float t = celebrationTime_;
-            burst_->setPosition(design(711, 400));
-            burst_->setRotation(t * 18);
-            burst_->setScale(1.55f + 0.08f * std::sin(t * 3));
-            burst_->setOpacity(uint8_t(std::min(1.0f, t / 0.5f) * 200));
-            burst_->visit(renderer, screen, parentOpacity);
-        }
-        for (const Coin& c : coins_) {
-            coin_->setPosition(design(c.x, c.y));
-            coin_->setScaleX(c.scale * std::max(0.15f, std::fabs(std::cos(c.phase))));
-            coin_->setScaleY(c.scale);
-            coin_->visit(renderer, screen, parentOpacity);
-        }
-    }
+    if (backdrop_->parent() == nullptr) drawCelebration(renderer, parentOpacity);
 
     const int line = lineOnShow();
     if (line >= 0 && size_t(line) < linePays_.size() && !game_->popupOpen) {

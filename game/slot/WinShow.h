@@ -5,7 +5,9 @@
 //
 // The pictures it draws are its own and not children in the scene graph, so the screen's nodes
 // and labels stay exactly what the game made them (the scripted runner lists them); it never
-// takes a touch, so nothing it shows stands in the way of a button.
+// takes a touch, so nothing it shows stands in the way of a button. The burst and the coin
+// shower of a celebrated popup are drawn from a childless node it places in that popup, under
+// the popup's panel (CelebrationBackdrop), so no coin crosses the popup's words or buttons.
 #pragma once
 
 #include <string>
@@ -14,6 +16,7 @@
 #include "engine/scene/Node.h"
 #include "slot/CountUp.h"
 
+class CelebrationBackdrop;
 class ExitLayer;
 class GameScene;
 
@@ -42,6 +45,8 @@ public:
     // Where the pay of win line `line` (0..19) is shown: the centre of its badge, in design
     // points from the top-left.
     static eng::Vec2 payBadgeCentre(int line);
+    // The burst (while celebrating) and the falling coins, over the screen.
+    void drawCelebration(eng::Renderer& renderer, uint8_t opacity);
 
 private:
     explicit WinShow(GameScene* game);
@@ -51,6 +56,7 @@ private:
     void stepAwardCount(float dt);
     void stepTicking();
     ExitLayer* topAward() const;  // the award popup in front, or null
+    void placeBackdrop();         // under the panel of the award popup in front, or nowhere
     int lineOnShow() const;  // index of the win line whose picture shows, -1 for none
 
     GameScene* game_;  // not owned: the screen this node belongs to
@@ -77,5 +83,8 @@ private:
     };
     std::vector<Coin> coins_;
     eng::Sprite* coin_ = nullptr;             // retained, drawn once per falling coin
+    // Where the burst and coins are drawn while an award popup is in front; with no parent
+    // they are drawn over the screen with the rest of the show.
+    eng::RefPtr<CelebrationBackdrop> backdrop_;
     uint32_t seed_ = 0x2545F491u;
 };

@@ -311,4 +311,76 @@ TEST_F(WinShowTest, ABigWinIsCelebratedAndItsPopupStillTakesTheTap) {
     EXPECT_EQ(s->celebrating(), freeSpinsShow);
 }
 
+// The coin shower of a celebrated popup falls behind the popup's panel, so no coin ever
+// crosses its words or its Collect and Share buttons; the burst shines behind it too, over the
+// dimmed screen. Coins still falling when the popup closes go on falling over the screen.
+TEST_F(WinShowTest, TheCoinShowerFallsBehindThePopupsPanelAndButtons) {
+    openGame([](gameData* d) { d->score = 5000; });
+    WinShow* s = show();
+    ASSERT_NE(s, nullptr);
+    struct Drawn {
+        int dim = -1, burst = -1, banner = -1, firstButton = -1, lastButton = -1;
+        std::vector<int> coins;  // every quad of the coin picture
+    };
+    // The show keeps its coin and burst pictures loaded, so these stay the textures it draws.
+    eng::RefPtr<eng::Sprite> coinPicture(eng::Sprite::create("coins_icon.png"));
+    eng::RefPtr<eng::Sprite> burstPicture(eng::Sprite::create("fx/burst.png"));
+    const eng::Texture* coin = coinPicture->texture();
+    const eng::Texture* burst = burstPicture->texture();
+    for (int type : {2, 1, 4}) {
+        SCOPED_TRACE(type);
+        ExitLayer* popup = openAward(type, 1500);
+        const eng::Texture *banner = nullptr, *dim = nullptr;
+        for (eng::Node* child : popup->children())
+            if (auto* sprite = dynamic_cast<eng::Sprite*>(child))
+                (sprite->file() == "pause.png" ? dim : banner) = sprite->texture();
+        ASSERT_NE(banner, nullptr);
+        ASSERT_NE(dim, nullptr);
+        std::set<const eng::Texture*> buttons;
+        int framesSeen = 0;
+        for (int frame = 0; frame < 90; ++frame) {
+            step.frames(1);
+            if (buttons.empty() && popup->collectButton) {
+                for (eng::ImageButton* b : buttonsIn(popup)) buttons.insert(b->normalImage()->texture());
+            }
+            if (buttons.empty()) continue;  // the zoom-in: no buttons yet
+            QuadRecorder r;
+            eng::Director::shared().runningScene()->visit(r, eng::Transform(), 255);
+            Drawn d;
+            for (int i = 0; i < int(r.quads.size()); ++i) {
+                const eng::Texture* t = r.quads[size_t(i)].texture;
+                if (t == dim && d.dim < 0 && d.banner < 0) d.dim = i;
+                if (t == burst && d.burst < 0) d.burst = i;
+                if (t == banner && d.banner < 0) d.banner = i;
+                if (buttons.count(t)) {
+                    if (d.firstButton < 0) d.firstButton = i;
+                    d.lastButton = i;
+                }
+                if (t == coin) d.coins.push_back(i);
+            }
+            ASSERT_GE(d.banner, 0);
+            ASSERT_GE(d.firstButton, 0);
+            ASSERT_GE(d.burst, 0);
+            const long before = std::count_if(d.coins.begin(), d.coins.end(), [&](int i) { return i < d.banner; });
+            const long after = long(d.coins.size()) - before;
+            EXPECT_GT(before, 10) << "frame " << frame << ": the shower falls";
+            EXPECT_LE(after, 1) << "frame " << frame << ": coins drawn over the panel (the popup's own coin is one)";
+            EXPECT_GT(d.burst, d.dim) << "the burst is dimmed";
+            EXPECT_LT(d.burst, d.banner) << "the burst shines over the panel";
+            EXPECT_GT(d.firstButton, d.banner);
+            ++framesSeen;
+        }
+        EXPECT_GT(framesSeen, 20);
+        // Closed: the popup goes, and the coins in the air fall on over the screen.
+        popup->removeFromParent();
+        game->popupOpen = false;
+        step.frames(1);
+        QuadRecorder r;
+        eng::Director::shared().runningScene()->visit(r, eng::Transform(), 255);
+        EXPECT_GT(std::count_if(r.quads.begin(), r.quads.end(), [&](const eng::Quad& q) { return q.texture == coin; }), 5);
+        step.seconds(6);
+        step.frames(1);
+    }
+}
+
 }  // namespace
