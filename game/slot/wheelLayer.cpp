@@ -3,7 +3,11 @@
 // 47 - k in the bottom row; a spin jumps to (0, 0) and scrolls to k = 36 - t.
 #include "slot/wheelLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Text.h"
+#include "engine/platform/Backend.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/Seams.h"
@@ -15,6 +19,12 @@ namespace {
 constexpr const char* kAnimationKey = "showAnimation";
 constexpr const char* kRowFrame = "selectrect.png";
 constexpr const char* kSpinDone = "spindone";
+// The drum the cabinet paints behind each reel (the background pictures, reels=1): 194 points
+// wide on the reel's column, from 7 points above the bottom of the reel's 575-point view to 8
+// below its top.
+constexpr float kDrumHalfWidth = 97;
+constexpr float kDrumBottom = 7;
+constexpr float kDrumTopMargin = 8;
 }  // namespace
 
 wheelLayer* wheelLayer::create() {
@@ -36,6 +46,17 @@ wheelLayer::~wheelLayer() {
 }
 
 bool wheelLayer::init() { return initBase(); }
+
+void wheelLayer::visit(eng::Renderer& renderer, const eng::Transform& parentToWorld, uint8_t parentOpacity) {
+    if (!isVisible()) return;
+    const eng::Transform world = parentToWorld * nodeToParentTransform();
+    const float height = tableView != nullptr ? tableView->viewSize().height : contentSize().height;
+    const eng::Vec2 a = world.apply({float(cellWidth) - kDrumHalfWidth, kDrumBottom});
+    const eng::Vec2 b = world.apply({float(cellWidth) + kDrumHalfWidth, height - kDrumTopMargin});
+    renderer.pushClip(eng::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
+    GraphicsBase::visit(renderer, parentToWorld, parentOpacity);
+    renderer.popClip();
+}
 
 void wheelLayer::setStrip(eng::Array* items) {
     if (items != nullptr) items->retain();

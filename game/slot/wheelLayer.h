@@ -33,6 +33,9 @@ public:
     static wheelLayer* create();  // auto-released
     ~wheelLayer() override;
     bool init() override;
+    // Draws the reel through its drum, the window the cabinet in the background paints for it,
+    // so turning symbols never slide over the bezel around it.
+    void visit(eng::Renderer& renderer, const eng::Transform& parentToWorld, uint8_t parentOpacity) override;
     const char* screenName() const override { return "wheelLayer"; }
 
     // Sets the reel's strip (retained); call before cardScreenLayer.

@@ -178,6 +178,38 @@ TEST_F(SdlScreens, AwardPopupShowsItsBannerAndCollectButton) {
     EXPECT_GT(pictureMatch(shot, button, 456 + button.width() / 2.0, 570 + button.height() / 2.0, 0.8), 0.8);
 }
 
+// The turning symbols show only through each reel's drum: the cabinet's bezel above and below
+// the drums stays as the background paints it through the whole spin (the symbols once slid
+// over it and over the bottom panel's edge).
+TEST_F(SdlScreens, TurningSymbolsStayInsideTheirDrums) {
+    openGame([](gameData* d) { d->score = 5000; });
+    // The cabinet is painted over every background picture alike, the turning ones too.
+    const ScreenImage painted = shoot("reels_still");
+    randoms = {0, 3, 6, 9, 1};
+    game->button_spin(nullptr);
+    int shots = 0;
+    for (int frame = 6; frame < 120; frame += 6) {
+        step.frames(6);
+        if (!game->isSpinning) break;
+        const ScreenImage shot = shoot("reels_turning");
+        ++shots;
+        int covered = 0;
+        std::string where;
+        for (int reel = 0; reel < 5; ++reel) {
+            for (int dx = -60; dx <= 60; dx += 10) {
+                const int x = 303 + 204 * reel + dx;
+                for (int y : {93, 95, 97, 661, 662}) {  // the drums run from y 100 to 660
+                    if (near(shot.at(x, y), painted.at(x, y), 24)) continue;
+                    ++covered;
+                    if (where.size() < 80) where += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                }
+            }
+        }
+        EXPECT_EQ(covered, 0) << "frame " << frame << ": the bezel is covered at" << where;
+    }
+    EXPECT_GE(shots, 8) << "frames of the spin looked at";
+}
+
 TEST_F(SdlScreens, GamblePopupShowsTheOpenCardAndFourFaceDownCards) {
     openGame([](gameData* d) { d->score = 5000; });
     randoms = {5};  // the open card: deck position 5, the seven of spades
