@@ -163,7 +163,7 @@ bool Leaderboard::holds(const std::string& gameName, const std::string& device) 
 }
 
 Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t nowMs,
-                                            std::shared_lock<WriterFirstMutex>& lock) {
+                                            std::shared_lock<ShortHoldSharedMutex>& lock) {
     auto stale = [&](Game& g) {
         for (int p = 0; p < 2; ++p)
             if (g.boards[p].periodStart < periodStart(BoardPeriod(p), nowMs)) return true;
@@ -191,7 +191,7 @@ Leaderboard::Game* Leaderboard::currentGame(const std::string& name, int64_t now
 
 Leaderboard::Rank Leaderboard::rank(const std::string& gameName, BoardPeriod period, const std::string& device,
                                     bool lowFirst, int64_t nowMs) {
-    std::shared_lock<WriterFirstMutex> lock;
+    std::shared_lock<ShortHoldSharedMutex> lock;
     Game* game = currentGame(gameName, nowMs, lock);
     if (!game) return {};
     const Board& board = game->boards[int(period)];
@@ -204,7 +204,7 @@ Leaderboard::Rank Leaderboard::rank(const std::string& gameName, BoardPeriod per
 
 std::vector<Leaderboard::Row> Leaderboard::top(const std::string& gameName, BoardPeriod period, bool lowFirst,
                                                size_t count, int64_t nowMs) {
-    std::shared_lock<WriterFirstMutex> lock;
+    std::shared_lock<ShortHoldSharedMutex> lock;
     Game* game = currentGame(gameName, nowMs, lock);
     std::vector<Row> rows;
     if (!game) return rows;
@@ -227,7 +227,7 @@ std::vector<Leaderboard::Row> Leaderboard::top(const std::string& gameName, Boar
 std::vector<Leaderboard::Row> Leaderboard::ahead(const std::string& gameName, BoardPeriod period,
                                                  const std::string& device, bool lowFirst, size_t count,
                                                  int64_t nowMs, Rank* rankOut) {
-    std::shared_lock<WriterFirstMutex> lock;
+    std::shared_lock<ShortHoldSharedMutex> lock;
     Game* game = currentGame(gameName, nowMs, lock);
     std::vector<Row> rows;
     if (rankOut) *rankOut = {};

@@ -15,7 +15,7 @@
 #include "EntryTable.h"
 #include "RankTree.h"
 #include "Storage.h"
-#include "WriterFirstMutex.h"
+#include "ShortHoldSharedMutex.h"
 
 #include <memory>
 #include <shared_mutex>
@@ -103,9 +103,9 @@ private:
     static void roll(Game& game, int p, int64_t nowMs, std::vector<std::unique_ptr<RankTree>>& retired);
     // Takes the shared lock with every board of game current for nowMs (rolling ended
     // periods over under the exclusive lock first); nullptr when the game has no entry.
-    Game* currentGame(const std::string& game, int64_t nowMs, std::shared_lock<WriterFirstMutex>& lock);
+    Game* currentGame(const std::string& game, int64_t nowMs, std::shared_lock<ShortHoldSharedMutex>& lock);
 
-    WriterFirstMutex mutex_;
+    ShortHoldSharedMutex mutex_;
     bool deferred_ = false;
     std::unordered_map<std::string, Game> games_;
 };
