@@ -40,7 +40,9 @@ ExactFigures enumerate(const SpinTables& t) {
 
   std::vector<std::uint32_t> hist(static_cast<std::size_t>(slotmath::SpinTable::kLinePaysMask) + 1, 0);
   std::uint64_t sum = 0, sumSq = 0, big = 0, bigFree = 0;
-  std::array<std::uint64_t, 16> scat{};
+  // Neighbouring combinations mostly share their scatter count: four sets of counters, taken
+  // in turn, so that one count's increments do not wait on each other.
+  std::uint32_t scat[4][16] = {};
   for (int i = 0; i < kCombinations; ++i) {
     const std::uint32_t r = records[i];
     const std::uint64_t total = slotmath::SpinTable::linePays(r);
@@ -48,7 +50,7 @@ ExactFigures enumerate(const SpinTables& t) {
     ++hist[total];
     sum += total;
     sumSq += total * total;
-    ++scat[sc];
+    ++scat[i & 3][sc];
     if (slotmath::SpinTable::bigWin(r)) {
       ++big;
       bigFree += awardsAt[sc];
@@ -57,7 +59,7 @@ ExactFigures enumerate(const SpinTables& t) {
   f.combinations = kCombinations;
   f.sumLinePays = sum;
   f.sumLinePaysSq = sumSq;
-  for (int c = 0; c <= kMaxScatters; ++c) f.scatterCounts[c] = scat[c];
+  for (int c = 0; c <= kMaxScatters; ++c) f.scatterCounts[c] = std::uint64_t{scat[0][c]} + scat[1][c] + scat[2][c] + scat[3][c];
   f.bigWins = big;
   f.bigWinsWithFreeSpins = bigFree;
   f.awardReach = t.awardReach();
@@ -68,7 +70,10 @@ ExactFigures enumerate(const SpinTables& t) {
   double freq[kReelCount][12] = {};
   for (int r = 0; r < kReelCount; ++r)
     for (int s = 0; s < kStripLength; ++s) freq[r][t.strips()[r][s]] += 1.0 / kStripLength;
-  f.lineAwardProbability.fill(0.0);
+  // Code 0 (no award) is not summed: most tuples have it, and its one long chain of
+  // additions would set the pace. Its tuples go to eight scratch sums in turn instead, so
+  // that the loop needs no branch; every award code is summed in the same order as ever.
+  double sums[slotmath::kAwardCodeCount + 8] = {};
   int i = 0;
   for (int a = 0; a < 12; ++a)
     for (int b = 0; b < 12; ++b) {
@@ -77,10 +82,15 @@ ExactFigures enumerate(const SpinTables& t) {
         const double pabc = pab * freq[2][c];
         for (int d = 0; d < 12; ++d) {
           const double pabcd = pabc * freq[3][d];
-          for (int e = 0; e < 12; ++e, ++i) f.lineAwardProbability[codes[i]] += pabcd * freq[4][e];
+          for (int e = 0; e < 12; ++e, ++i) {
+            const int code = codes[i];
+            sums[code != 0 ? code : slotmath::kAwardCodeCount + (e & 7)] += pabcd * freq[4][e];
+          }
         }
       }
     }
+  f.lineAwardProbability.fill(0.0);
+  for (int code = 1; code < slotmath::kAwardCodeCount; ++code) f.lineAwardProbability[code] = sums[code];
   return f;
 }
 

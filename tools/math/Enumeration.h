@@ -24,7 +24,7 @@ struct ExactFigures {
   // Combinations on which at least one line pays the award code (slotmath::awardCode).
   std::array<std::uint64_t, slotmath::kAwardCodeCount> awardReach{};
   // Probability that one given line pays the award code (each line reads each reel's symbols
-  // with the reel's own frequencies, independently of the other reels).
+  // with the reel's own frequencies, independently of the other reels); 0 for code 0.
   std::array<double, slotmath::kAwardCodeCount> lineAwardProbability{};
 
   double probability(std::uint64_t n) const { return static_cast<double>(n) / combinations; }
