@@ -1,6 +1,7 @@
 // The connection stage.
 #include "ConnectionFront.h"
 
+#include "AnswerHold.h"
 #include "ConnectionStream.h"
 #include "RequestFraming.h"
 #include "ServerLog.h"
@@ -40,8 +41,10 @@ int64_t nowNs() {
 
 } // namespace
 
-ConnectionFront::ConnectionFront(ConnectionLimits limits, int workers, const TlsContext* tls, Answer answer)
-    : limits_(limits), workerCount_(std::max(1, workers)), tls_(tls), answer_(std::move(answer)) {
+ConnectionFront::ConnectionFront(ConnectionLimits limits, int workers, const TlsContext* tls, Answer answer,
+                                 std::string heldFailure)
+    : limits_(limits), workerCount_(std::max(1, workers)), tls_(tls), answer_(std::move(answer)),
+      heldFailure_(std::move(heldFailure)) {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (epoll_ >= 0 && wake_ >= 0) {
@@ -161,6 +164,10 @@ bool ConnectionFront::run() {
     for (auto& t : workers_)
         if (t.joinable()) t.join();
     workers_.clear();
+    {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        heldBack_.wait(lock, [&] { return heldAnswers_ == 0; });
+    }
     returned_.clear();
     held_.clear();
     ServerLog::flush();
@@ -330,6 +337,7 @@ void ConnectionFront::work() {
         ConnectionStream stream(*c, localAddress_, localPort_);
         const size_t pending = c->outgoing.size();
         bool closed = false;
+        AnswerHold::Scope scope;
         try {
             answer_(stream, c->closeAfterAnswer, closed);
         } catch (const std::exception& e) {
@@ -343,19 +351,53 @@ void ConnectionFront::work() {
         c->requestLength = 0;
         c->sentContinue = false;
         c->closeAfterAnswer = c->closeAfterAnswer || closed;
+        if (const auto& hold = scope.taken()) {
+            // The answer is written and waits for the write it acknowledges; the
+            // connection stage sends it once the hold is settled.
+            {
+                std::lock_guard<std::mutex> lock(queueMutex_);
+                ++heldAnswers_;
+            }
+            HttpConnection* held = c.release();
+            hold->then([this, held, pending](const std::exception_ptr& error) {
+                Held back(held);
+                if (error) {
+                    back->outgoing.resize(pending);
+                    if (heldFailure_.empty()) {
+                        back->failed = true;
+                    } else {
+                        back->outgoing += "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                          std::to_string(heldFailure_.size()) + "\r\nConnection: close\r\n\r\n" +
+                                          heldFailure_;
+                        back->closeAfterAnswer = true;
+                    }
+                }
+                giveBack(std::move(back), true);
+            });
+            continue;
+        }
         const auto io = c->flush();
         c->failed = io == HttpConnection::Io::Closed;
         c->wantsWrite = io == HttpConnection::Io::WantWrite;
-        {
-            std::lock_guard<std::mutex> lock(queueMutex_);
-            returned_.push_back(std::move(c));
-        }
-        // Cleared before the connection thread takes what is returned, so a connection
-        // returned after that clearing wakes it again.
-        if (!wakePending_.exchange(true)) {
-            const uint64_t one = 1;
-            [[maybe_unused]] auto n = ::write(wake_, &one, sizeof one);
-        }
+        giveBack(std::move(c), false);
+    }
+}
+
+void ConnectionFront::giveBack(Held c, bool wasHeld) {
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        returned_.push_back(std::move(c));
+    }
+    // Cleared before the connection thread takes what is returned, so a connection
+    // returned after that clearing wakes it again.
+    if (!wakePending_.exchange(true)) {
+        const uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(wake_, &one, sizeof one);
+    }
+    if (wasHeld) {
+        // Only now: a stage that stops waits for this before its descriptors go.
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (--heldAnswers_ == 0) heldBack_.notify_all();
     }
 }
 

@@ -10,7 +10,8 @@
 //   Handshake, Reading   the request deadline (from the accept, or from the first byte
 //                        of a request after a kept-alive one); idle kept-alive
 //                        connections wait keepAliveMs for that first byte
-//   Answering            the worker (no deadline: the request is all in memory)
+//   Answering            the worker, and for a write the commit (no deadline: the
+//                        request is all in memory)
 //   Writing              the write timeout
 //   Closing              the linger time: after an answer that ends the connection our
 //                        side is shut and what the client still sends is read and
@@ -53,7 +54,11 @@ public:
     // closeAfter the answer must end the connection; closed is set when it does.
     using Answer = std::function<void(httplib::Stream& stream, bool closeAfter, bool& closed)>;
 
-    ConnectionFront(ConnectionLimits limits, int workers, const TlsContext* tls, Answer answer);
+    // An answer held for its write (AnswerHold) goes out once the write is durable; if
+    // the write failed, heldFailure (a JSON body) goes out instead and ends the
+    // connection (an empty one just closes it).
+    ConnectionFront(ConnectionLimits limits, int workers, const TlsContext* tls, Answer answer,
+                    std::string heldFailure = {});
     ~ConnectionFront();
     ConnectionFront(const ConnectionFront&) = delete;
     ConnectionFront& operator=(const ConnectionFront&) = delete;
@@ -82,6 +87,8 @@ private:
     void dispatch(HttpConnection& c, size_t length, bool closeAfter);
     void writeAnswer(HttpConnection& c);
     void takeReturned();
+    // From a worker or, for a held answer, the thread that settled it.
+    void giveBack(Held c, bool wasHeld);
     void expire();
     void close(HttpConnection& c);
     void watch(HttpConnection& c);
@@ -93,6 +100,7 @@ private:
     int workerCount_;
     const TlsContext* tls_;
     Answer answer_;
+    std::string heldFailure_;
     int listener_ = -1, epoll_ = -1, wake_ = -1;
     std::string localAddress_;
     int localPort_ = 0;
@@ -117,6 +125,10 @@ private:
     std::condition_variable queueReady_;
     std::deque<Held> work_;
     std::deque<Held> returned_;
+    // Connections whose answers wait for their writes; run() returns only once they are
+    // all back, so that no commit hands one to a stage that is gone.
+    int heldAnswers_ = 0;
+    std::condition_variable heldBack_;
     bool workersStop_ = false;
     std::vector<std::thread> workers_;
 };

@@ -52,14 +52,25 @@ void GroupCommit::insertDevice(DeviceWrite write) {
     submit(p);
 }
 
-void GroupCommit::submit(Pending& p) {
+void GroupCommit::saveEntryThen(EntryWrite write, Done done) {
+    auto p = std::make_unique<Pending>();
+    p->entryWrite = std::move(write);
+    p->then = std::move(done);
+    enqueue(p.release());  // the committer deletes it
+}
+
+void GroupCommit::enqueue(Pending* p) {
     bool wake;
     {
         std::lock_guard lock(mutex_);
         wake = queue_.empty();  // otherwise the committer has been told already
-        queue_.push_back(&p);
+        queue_.push_back(p);
     }
     if (wake) queued_.notify_one();
+}
+
+void GroupCommit::submit(Pending& p) {
+    enqueue(&p);
     waitUntilSet(p.done);
     if (p.error) std::rethrow_exception(p.error);
 }
@@ -115,6 +126,16 @@ void GroupCommit::run() {
 
         size_t next = 0;
         for (Pending* p : batch) {
+            if (p->then) {
+                try {
+                    p->then(error);
+                } catch (...) {
+                    // What waits on the write handles its own failures.
+                }
+                delete p;
+                ++next;
+                continue;
+            }
             p->error = error;
             if (!error && !p->device) p->result = std::move(records[next++]);
             setAndWake(p->done);

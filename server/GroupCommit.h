@@ -36,6 +36,10 @@ public:
     // Each returns once the write is committed; throws what the commit threw.
     EntryRecord saveEntry(EntryWrite write);
     void insertDevice(DeviceWrite write);
+    // Returns at once; done runs on the committer once the write is committed (a null
+    // error) or its commit failed, after the boards have taken the batch.
+    using Done = std::function<void(const std::exception_ptr& error)>;
+    void saveEntryThen(EntryWrite write, Done done);
 
     // Commits so far: how many, the writes they held, how long each took (a
     // transaction and its sync).
@@ -56,7 +60,11 @@ private:
         // Set by the committer once the batch is durable; the request waits on it alone,
         // so a commit wakes exactly the requests it answers.
         std::atomic<uint32_t> done{0};
+        // Instead, for a request that does not wait: the committer runs it and then
+        // deletes the write.
+        Done then;
     };
+    void enqueue(Pending* p);
     void submit(Pending& p);
     void run();
 

@@ -2,6 +2,7 @@
 #include "QuenvarServer.h"
 
 #include "AccountService.h"
+#include "AnswerHold.h"
 #include "ConnectionFront.h"
 #include "HttpEndpoint.h"
 #include "JsonRequest.h"
@@ -29,6 +30,7 @@ namespace {
 thread_local std::chrono::steady_clock::time_point requestStart;
 
 const char kJson[] = "application/json";
+const char kCouldNotComplete[] = "The server could not complete the request; try again later";
 const char kScorePrefix[] = "/Score.svc/Rest/";
 const char kUsersPrefix[] = "/users.svc/Rest/";
 
@@ -132,7 +134,7 @@ std::string QuenvarServer::answer(const std::string& path, const std::string& bo
     } catch (const std::exception& e) {
         // SqlError texts carry engine codes only; nothing from the request.
         ServerLog::line(std::string("request failed: ") + e.what());
-        return JsonAnswer::error("The server could not complete the request; try again later");
+        return JsonAnswer::error(kCouldNotComplete);
     }
 }
 
@@ -186,18 +188,24 @@ void QuenvarServer::routes() {
     }));
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 200;
-        res.set_content(JsonAnswer::error("The server could not complete the request; try again later"), kJson);
+        res.set_content(JsonAnswer::error(kCouldNotComplete), kJson);
     });
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        const auto took = std::chrono::steady_clock::now() - requestStart;
-        if (timings_) timings_->record(req.path, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
-        const double ms = std::chrono::duration<double, std::milli>(took).count();
-        const bool ok = res.body.rfind("{\"status\":\"success\"", 0) == 0;
         const bool json = res.get_header_value("Content-Type") == kJson;
-        char buf[200];
-        std::snprintf(buf, sizeof buf, "%s %s %d %s %.3fms", req.method.substr(0, 8).c_str(),
-                      loggedPath(req.path).c_str(), res.status, json ? (ok ? "success" : "error") : "-", ms);
-        ServerLog::request(buf);
+        const char* outcome = !json ? "-" : res.body.rfind("{\"status\":\"success\"", 0) == 0 ? "success" : "error";
+        auto logLine = [this, start = requestStart, method = req.method.substr(0, 8), path = req.path,
+                        status = res.status, outcome](const std::exception_ptr& failed) {
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (timings_) timings_->record(path, std::chrono::duration_cast<std::chrono::nanoseconds>(took).count());
+            const double ms = std::chrono::duration<double, std::milli>(took).count();
+            char buf[200];
+            std::snprintf(buf, sizeof buf, "%s %s %d %s %.3fms", method.c_str(), loggedPath(path).c_str(), status,
+                          failed ? "error" : outcome, ms);
+            ServerLog::request(buf);
+        };
+        // An answer held for its write is logged, and timed, once the write is settled.
+        if (auto hold = AnswerHold::current()) hold->then(std::move(logLine));
+        else logLine(nullptr);
     });
 }
 
@@ -211,7 +219,8 @@ int QuenvarServer::bind() {
     limits.maxBodyBytes = kMaxBodyBytes;
     front_ = std::make_unique<ConnectionFront>(
         limits, config_.threads, tls_.get(),
-        [this](httplib::Stream& stream, bool closeAfter, bool& closed) { serve(stream, closeAfter, closed); });
+        [this](httplib::Stream& stream, bool closeAfter, bool& closed) { serve(stream, closeAfter, closed); },
+        JsonAnswer::error(kCouldNotComplete));
     std::string why;
     const int port = front_->bind(config_.host, config_.port, &why);
     if (port < 0) ServerLog::line(why);

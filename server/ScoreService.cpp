@@ -1,6 +1,7 @@
 // Score service.
 #include "ScoreService.h"
 
+#include "AnswerHold.h"
 #include "Base64.h"
 #include "JsonRequest.h"
 #include "ServerLog.h"
@@ -227,8 +228,14 @@ std::string ScoreService::backup(std::string_view body) {
         return JsonAnswer::error("Member \"data\" is not Base64 of at most 16 KiB");
     if (!knownGame(game)) return JsonAnswer::error("Unknown game");
     if (!knownDevice(game, device)) return JsonAnswer::error("Unknown device");
-    // On the boards too once this returns (applyCommitted).
-    writes_.saveEntry(EntryWrite{game, device, std::nearbyint(scr), name, city, cont, data, clock_->nowMs()});
+    EntryWrite write{game, device, std::nearbyint(scr), name, city, cont, data, clock_->nowMs()};
+    if (auto hold = AnswerHold::take()) {
+        // On a worker: the answer waits for the commit, the worker does not.
+        writes_.saveEntryThen(std::move(write), [hold](const std::exception_ptr& error) { hold->settle(error); });
+    } else {
+        // On the boards too once this returns (applyCommitted).
+        writes_.saveEntry(std::move(write));
+    }
     return JsonAnswer().finish();
 }
 

@@ -36,6 +36,9 @@ public:
     std::string devid(std::string_view body);
     std::string myrank(std::string_view body);
     std::string topscores(std::string_view body);
+    // On a worker (inside an AnswerHold::Scope) a backup that is to be written takes the
+    // request's hold and returns its answer at once: the hold settles once the write is
+    // committed or failed, and the answer must wait for that. Elsewhere it waits itself.
     std::string backup(std::string_view body);
     std::string activate(std::string_view body);
     std::string restore(std::string_view body);

@@ -3,6 +3,7 @@
 #include "EngineTest.h"
 
 #include "Base64.h"
+#include "ConnectionPool.h"
 
 namespace quenvar::test {
 namespace {
@@ -109,6 +110,34 @@ TEST_P(ScoreServiceTest, FailuresAnswerErrorAndWriteNothing) {
     EXPECT_EQ(names(top(a, "all", 1)), "");
     // The largest backup is taken.
     EXPECT_EQ(backup(a, "X", 1.0, Base64::encode(std::string(16 * 1024, 'x'))), "success");
+}
+
+// A backup is answered once its commit is settled: when the commit fails, the answer
+// already prepared for it never goes out; the client gets the error and a closed
+// connection, and the boards keep what they had.
+TEST_P(ScoreServiceTest, ABackupWhoseCommitFailsIsAnsweredAsAnError) {
+    const std::string a = newDevice();
+    ASSERT_EQ(backup(a, "Ann", 500.0), "success");
+    const bool sqlite = isSqliteUrl(db_);
+    ConnectionPool pool(db_, 1);
+    pool.acquire()->execScript(
+        sqlite ? "CREATE TRIGGER refuse_insert BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+                 " CREATE TRIGGER refuse_update BEFORE UPDATE ON entries BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+               : "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql;"
+                 " CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON entries FOR EACH ROW EXECUTE FUNCTION refuse();");
+    auto res = server_->client().Post("/Score.svc/Rest/backup",
+                                      body({{"game", "quenvar"}, {"did", a}, {"name", "Ann"}, {"city", "Lyon"},
+                                            {"cont", "France"}, {"data", ""}, {"scr", 900.0}}),
+                                      "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, JsonAnswer::error("The server could not complete the request; try again later"));
+    EXPECT_EQ(res->get_header_value("Connection"), "close");
+    EXPECT_EQ(names(top(a, "all", 1)), "Ann:500");
+    pool.acquire()->execScript(sqlite ? "DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update;"
+                                      : "DROP TRIGGER refuse ON entries;");
+    EXPECT_EQ(backup(a, "Ann", 900.0), "success");
+    EXPECT_EQ(names(top(a, "all", 1)), "Ann:900");
 }
 
 TEST_P(ScoreServiceTest, ActivateAndRestoreThroughAnAccount) {
