@@ -1,11 +1,13 @@
 // One score-service answer kind (QUENVAR_FUZZ_COMMAND) through the real listeners: the
 // leaderboard screen on its list tab, a background client waiting quietly, and the game
-// state's own listener, all hearing the answer as the host's callback posts it.
+// state's own listener, all hearing the answer as the host's callback posts it; then the list
+// is scrolled through to its end.
 #include <cstddef>
 #include <cstdint>
 
 #include "FuzzGame.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/TableView.h"
 #include "online/LeaderboardScene.h"
 #include "state/gameData.h"
 
@@ -13,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quenvar::fuzz;
     setUpGameOnce();
     gameData::getData()->score = 500;
-    if (LeaderboardScene* board = openLeaderboardAsGuest()) board->todayCallback(nullptr);
+    LeaderboardScene* board = openLeaderboardAsGuest();
+    if (board) board->todayCallback(nullptr);
     LeaderboardScene::UIType = 3;
     LeaderboardScene* quiet = LeaderboardScene::create();
     LeaderboardScene::UIType = 0;
@@ -22,6 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     postAnswer(QUENVAR_FUZZ_COMMAND, text(data, size));
     eng::Director::shared().stepFrame(1.0f / 60.0f);
+    // The player scrolls the list page by page to its end: every row's cell is built and drawn.
+    if (eng::TableView* table = board ? board->scoreTable : nullptr) {
+        const float page = table->viewSize().height;
+        const float top = page - table->tableContentSize().height;
+        for (int i = 0; i < 64 && page > 0 && top + page * float(i) < 0; ++i) {
+            table->setContentOffset(eng::Vec2(0, top + page * float(i)));
+            eng::Director::shared().stepFrame(1.0f / 60.0f);
+        }
+        table->setContentOffset(eng::Vec2(0, 0));
+        eng::Director::shared().stepFrame(1.0f / 60.0f);
+    }
 
     quiet->release();
     endRun();

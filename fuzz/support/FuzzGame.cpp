@@ -31,6 +31,7 @@ void setUpGameOnce() {
     if (!dir.empty()) eng::SettingsStore::shared().open(dir + "/settings.json");
 #ifdef QUENVAR_ASSETS_DIR
     eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
+    eng::FileResolver::shared().setSearchPaths({"ads1", "gfx", "fonts"});
 #endif
     // The game's launch hands the engine its design size; the harnesses open screens without it.
     eng::Director::shared().setDesignResolution(eng::Size(kDesignWidth, kDesignHeight), eng::ResolutionPolicy::ExactFit);
