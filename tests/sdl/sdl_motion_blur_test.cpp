@@ -193,4 +193,101 @@ TEST(MotionBlur, TheBackendsSmearedPictureMatchesItsCopiesAndLeavesNoTrail) {
     eng::resetProcess();  // the pictures go while the window's renderer exists
 }
 
+// A spin's first frame wants a smeared cell of every reel at once; they are made together
+// (smeared side by side on worker threads) and must look exactly as those made one by one, one
+// frame each. A cell its clip hides is not made at all.
+TEST(MotionBlur, CellsSmearedTogetherInOneFrameLookAsThoseMadeOneByOne) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    struct Cell {
+        const char* picture;
+        float x, y;
+        int smear;
+        uint8_t opacity;
+    };
+    const Cell cells[] = {{"symbols/theme1/item11.png", 100, 300, 18, 255},
+                          {"symbols/theme1/item12.png", 300, 300, 12, 255},
+                          {"symbols/theme1/item15.png", 500, 250, 25, 200},
+                          {"symbols/theme1/item17.png", 700, 330, 18, 255},   // partly clipped
+                          {"symbols/theme1/item18.png", 900, 600, 18, 255}};  // hidden by its clip
+    const eng::Rect clip(0, 200, 800, 300);
+    // Draws the background and `cells` (by index) in one frame, under the clip.
+    auto frame = [&](eng::sdl::SdlBackend& window, const std::vector<size_t>& which) {
+        eng::Renderer& r = window.renderer();
+        window.beginFrame();
+        eng::Texture* back = eng::TextureCache::shared().addImage("loadingbg.png");
+        ASSERT_NE(back, nullptr);
+        eng::Quad b;
+        b.texture = back;
+        b.src = eng::Rect(0, 0, back->size().width, back->size().height);
+        b.corners[0] = {0, 0};
+        b.corners[1] = {1422, 0};
+        b.corners[2] = {1422, 800};
+        b.corners[3] = {0, 800};
+        r.drawQuad(b);
+        r.pushClip(clip);
+        for (size_t i : which) {
+            const Cell& c = cells[i];
+            eng::Texture* t = eng::TextureCache::shared().addImage(c.picture);
+            ASSERT_NE(t, nullptr) << c.picture;
+            const float w = t->size().width * 0.8f, h = t->size().height * 0.8f;
+            eng::Quad q;
+            q.texture = t;
+            q.src = eng::Rect(0, 0, t->size().width, t->size().height);
+            q.corners[0] = {c.x, c.y};
+            q.corners[1] = {c.x + w, c.y};
+            q.corners[2] = {c.x + w, c.y + h};
+            q.corners[3] = {c.x, c.y + h};
+            q.opacity = c.opacity;
+            r.setMotionBlur(float(c.smear));
+            r.drawQuad(q);
+            r.setMotionBlur(0);
+        }
+        r.popClip();
+        window.endFrame();
+    };
+    const std::vector<size_t> all{0, 1, 2, 3, 4};
+    std::filesystem::create_directories(QUENVAR_SCREENSHOT_DIR);
+    const std::string togetherFile = std::string(QUENVAR_SCREENSHOT_DIR) + "/smeared_together.png";
+    const std::string oneByOneFile = std::string(QUENVAR_SCREENSHOT_DIR) + "/smeared_one_by_one.png";
+    eng::sdl::WindowOptions options;
+    options.design = eng::Size(kDesignWidth, kDesignHeight);
+    options.hidden = true;
+    {
+        auto window = std::make_unique<eng::sdl::SdlBackend>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        eng::setBackend(window.get());
+        eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
+        eng::FileResolver::shared().setSearchPaths({"gfx"});
+        frame(*window, {});  // the pictures loaded, nothing smeared yet
+        frame(*window, all);
+        EXPECT_EQ(window->frameCost().smearedCells, 4u) << "the hidden cell is not made";
+        ASSERT_TRUE(window->captureFrame(togetherFile));
+        eng::resetProcess();
+    }
+    {
+        auto window = std::make_unique<eng::sdl::SdlBackend>(options);
+        ASSERT_TRUE(window->ok()) << window->error();
+        eng::setBackend(window.get());
+        eng::FileResolver::shared().setAssetRoot(QUENVAR_ASSETS_DIR);
+        eng::FileResolver::shared().setSearchPaths({"gfx"});
+        for (size_t i : all) frame(*window, {i});
+        const size_t madeOneByOne = window->frameCost().smearedCells;
+        EXPECT_EQ(madeOneByOne, 4u);
+        frame(*window, all);
+        EXPECT_EQ(window->frameCost().smearedCells, madeOneByOne) << "all kept";
+        ASSERT_TRUE(window->captureFrame(oneByOneFile));
+        eng::resetProcess();
+    }
+    quenvar::test::ScreenImage together, oneByOne;
+    ASSERT_TRUE(together.load(togetherFile));
+    ASSERT_TRUE(oneByOne.load(oneByOneFile));
+    int differing = 0;
+    for (int y = 0; y < 800; ++y)
+        for (int x = 0; x < 1422; ++x)
+            if (!quenvar::test::near(together.at(x, y), oneByOne.at(x, y), 0) && ++differing <= 3)
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs";
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace

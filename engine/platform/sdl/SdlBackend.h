@@ -151,6 +151,7 @@ private:
     void drawRecorded(const Rect& area);  // the recorded frame, inside `area` of the canvas
     void present(const Rect& area);       // that part of the canvas, or all of it, to the window
     void drawSmeared(const DrawCommand& command);
+    void prepareSmears(const Rect& area);
     // Draws `texture` (or a flat colour when null) onto the four canvas-space corners.
     void drawCorners(SDL_Texture* texture, const Rect& src, const Vec2 (&corners)[4], Color3B color,
                      uint8_t opacity, Size textureSize);

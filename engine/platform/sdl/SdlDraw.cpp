@@ -29,6 +29,29 @@ SDL_Rect toPixels(const Rect& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// The clip `c` inside `outer` (both canvas space).
+Rect inside(const Rect& c, const Rect& outer) {
+    float x0 = std::max(c.minX(), outer.minX()), y0 = std::max(c.minY(), outer.minY());
+    float x1 = std::min(c.maxX(), outer.maxX()), y1 = std::min(c.maxY(), outer.maxY());
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// The smeared picture an upright motion-blurred quad is drawn with, when any of it shows
+// inside `clip`; false for a turned or mirrored quad (drawn as its copies) or one hidden.
+bool smearedPictureOf(const DrawCommand& c, const Rect& clip, SmearCache::Request& wanted) {
+    const Vec2* p = c.corners;
+    const Vec2 u = p[1] - p[0], v = p[3] - p[0];
+    const bool upright = std::fabs(u.y) < 1e-3f && u.x > 0 && std::fabs(v.x) < 1e-3f && v.y < 0;
+    if (!upright) return false;
+    const Rect box = c.bounds();
+    if (box.maxX() <= clip.minX() || box.minX() >= clip.maxX() || box.maxY() <= clip.minY() ||
+        box.minY() >= clip.maxY() || clip.size.width <= 0 || clip.size.height <= 0)
+        return false;
+    wanted = SmearCache::Request{c.texture, toPixels(c.src), int(std::lround(u.x)), int(std::lround(-v.y)), c.smear,
+                                 c.opacity};
+    return true;
+}
+
 }  // namespace
 
 // Quads, text and clips are recorded; endFrame draws the frame (see SdlFrameList.h).
@@ -61,7 +84,28 @@ void SdlBackend::drawText(const TextRun& run) {
     c.opacity = run.opacity;
 }
 
+// The smeared pictures the frame shows inside `area` that are not made yet, made together
+// before drawing (a spin's first frame wants one per reel cell).
+void SdlBackend::prepareSmears(const Rect& area) {
+    if (!smears_) return;
+    std::vector<SmearCache::Request> wanted;
+    std::vector<Rect> clips{area};
+    for (const DrawCommand& c : frame_) {
+        SmearCache::Request r;
+        if (c.kind == DrawCommand::Kind::PushClip) {
+            clips.push_back(inside(c.clip, clips.back()));
+        } else if (c.kind == DrawCommand::Kind::PopClip) {
+            if (clips.size() > 1) clips.pop_back();
+        } else if (c.smear > 0 && smearedPictureOf(c, clips.back(), r)) {
+            wanted.push_back(r);
+        }
+    }
+    // One alone is made as it is drawn. Making them drew into scratch targets.
+    if (wanted.size() > 1 && smears_->prepare(wanted)) SDL_SetRenderTarget(renderer_, canvas_);
+}
+
 void SdlBackend::drawRecorded(const Rect& area) {
+    prepareSmears(area);
     clips_.assign(1, area);
     applyClip();
     // The area starts black, as a whole frame does.
@@ -78,14 +122,10 @@ void SdlBackend::drawRecorded(const Rect& area) {
                     drawCorners(c.texture, c.src, c.corners, c.color, c.opacity, c.textureSize);
                 }
                 break;
-            case DrawCommand::Kind::PushClip: {
-                const Rect& outer = clips_.back();
-                float x0 = std::max(c.clip.minX(), outer.minX()), y0 = std::max(c.clip.minY(), outer.minY());
-                float x1 = std::min(c.clip.maxX(), outer.maxX()), y1 = std::min(c.clip.maxY(), outer.maxY());
-                clips_.push_back(Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
+            case DrawCommand::Kind::PushClip:
+                clips_.push_back(inside(c.clip, clips_.back()));
                 applyClip();
                 break;
-            }
             case DrawCommand::Kind::PopClip:
                 if (clips_.size() > 1) clips_.pop_back();
                 applyClip();
@@ -103,15 +143,11 @@ void SdlBackend::drawSmeared(const DrawCommand& c) {
     const bool upright = std::fabs(u.y) < 1e-3f && u.x > 0 && std::fabs(v.x) < 1e-3f && v.y < 0;
     const std::array<int, kSmearCopies> offsets = smearOffsets(c.smear);
     if (upright && smears_) {
-        const Rect box = c.bounds();
         const Rect bounds = clips_.empty() ? Rect(0, 0, design_.width, design_.height) : clips_.back();
-        if (box.maxX() <= bounds.minX() || box.minX() >= bounds.maxX() || box.maxY() <= bounds.minY() ||
-            box.minY() >= bounds.maxY() || bounds.size.width <= 0 || bounds.size.height <= 0)
-            return;
-        const int w = int(std::lround(u.x)), h = int(std::lround(-v.y));
-        const SDL_Rect s = toPixels(c.src);
+        SmearCache::Request r;
+        if (!smearedPictureOf(c, bounds, r)) return;  // hidden
         bool made = false;
-        const SmearCache::Smeared smeared = smears_->get(c.texture, s, w, h, c.smear, c.opacity, made);
+        const SmearCache::Smeared smeared = smears_->get(r.picture, r.src, r.width, r.height, r.smear, r.opacity, made);
         if (made) {
             SDL_SetRenderTarget(renderer_, canvas_);
             applyClip();

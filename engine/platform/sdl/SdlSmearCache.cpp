@@ -1,32 +1,99 @@
 // Making a smeared picture: the picture drawn at its size into a scratch target, read back,
-// smeared on the CPU and uploaded as a texture of its own.
+// smeared on the CPU and uploaded as a texture of its own. The reading back and the upload use
+// the renderer (this thread); the smearing itself is plain pixels, so a batch of them is shared
+// out over a few worker threads.
 #include "engine/platform/sdl/SdlSmearCache.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/sdl/MotionBlur.h"
 
 namespace eng::sdl {
+namespace {
+
+// The box of the pixels that show: clear margins would be blended for nothing every frame.
+struct Shown {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive; a single clear pixel when nothing shows
+};
+
+Shown shownBox(const SmearedPicture& smeared) {
+    int x0 = smeared.width, y0 = smeared.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < smeared.height; ++y)
+        for (int x = 0; x < smeared.width; ++x)
+            if (smeared.pixels[size_t(y) * size_t(smeared.width) + size_t(x)] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < x0 || y1 < y0) return {};
+    return {x0, y0, x1, y1};
+}
+
+// At most four threads (half the processors), and none for a single picture.
+unsigned smearingThreads(size_t pictures) {
+    const unsigned half = std::max(1u, std::thread::hardware_concurrency() / 2);
+    return unsigned(std::min<size_t>({pictures, size_t(half), 4}));
+}
+
+}  // namespace
+
+SmearCache::Key SmearCache::keyOf(const Request& r) {
+    return Key{r.picture, r.src.x, r.src.y, r.src.w, r.src.h, r.width, r.height, r.smear, r.opacity};
+}
 
 SmearCache::Smeared SmearCache::get(SDL_Texture* picture, const SDL_Rect& src, int width, int height, int smear,
                                     uint8_t opacity, bool& made) {
     made = false;
-    const Key key{picture, src.x, src.y, src.w, src.h, width, height, smear, opacity};
+    const Key key = keyOf(Request{picture, src, width, height, smear, opacity});
     auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.lastUse = ++uses_;
         return found->second.smeared;
     }
     made = true;
+    Work work;
+    work.request = Request{picture, src, width, height, smear, opacity};
+    if (read(work)) smearRead(work);
+    return store(key, upload(work));
+}
+
+bool SmearCache::prepare(const std::vector<Request>& wanted) {
+    std::vector<Work> batch;
+    for (const Request& r : wanted) {
+        if (entries_.count(keyOf(r)) > 0) continue;
+        bool twice = false;
+        for (const Work& w : batch) twice = twice || keyOf(w.request) == keyOf(r);
+        if (!twice) batch.emplace_back().request = r;
+    }
+    if (batch.empty()) return false;
+    std::vector<char> readOk(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) readOk[i] = read(batch[i]);
+    std::atomic<size_t> next{0};
+    auto smearSome = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < batch.size();)
+            if (readOk[i]) smearRead(batch[i]);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < smearingThreads(batch.size()); ++t) helpers.emplace_back(smearSome);
+    smearSome();
+    for (std::thread& helper : helpers) helper.join();
+    for (Work& w : batch) store(keyOf(w.request), upload(w));
+    return true;
+}
+
+SmearCache::Smeared SmearCache::store(const Key& key, const Smeared& smeared) {
     ++made_;
     if (entries_.size() >= 4096) clear();  // a bound on the failures remembered too
     Entry entry;
-    entry.smeared = make(picture, src, width, height, smear, opacity);
-    entry.bytes = size_t(entry.smeared.width) * size_t(entry.smeared.height) * 4;
+    entry.smeared = smeared;
+    entry.bytes = size_t(smeared.width) * size_t(smeared.height) * 4;
     entry.lastUse = ++uses_;
     if (entry.smeared.texture) {
         evictFor(entry.bytes);
@@ -38,48 +105,53 @@ SmearCache::Smeared SmearCache::get(SDL_Texture* picture, const SDL_Rect& src, i
     return entry.smeared;
 }
 
-SmearCache::Smeared SmearCache::make(SDL_Texture* picture, const SDL_Rect& src, int width, int height, int smear,
-                                     uint8_t opacity) {
-    Smeared out;
-    if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || smear <= 0 || smear > 1024) return out;
-    SDL_Texture* scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!scratch) return out;
-    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+bool SmearCache::read(Work& work) {
+    const Request& r = work.request;
+    if (r.width <= 0 || r.height <= 0 || r.width > 4096 || r.height > 4096 || r.smear <= 0 || r.smear > 1024)
+        return false;
+    SDL_Texture* scratch =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, r.width, r.height);
+    if (!scratch) return false;
+    work.pixels.assign(size_t(r.width) * size_t(r.height), 0);
     SDL_SetRenderTarget(renderer_, scratch);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha included
-    SDL_SetTextureColorMod(picture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(picture, 255);
-    const bool read = SDL_RenderCopy(renderer_, picture, &src, nullptr) == 0 &&
-                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(r.picture, SDL_BLENDMODE_NONE);  // the pixels as they are, alpha included
+    SDL_SetTextureColorMod(r.picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(r.picture, 255);
+    const bool ok = SDL_RenderCopy(renderer_, r.picture, &r.src, nullptr) == 0 &&
+                    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, work.pixels.data(),
+                                         r.width * 4) == 0;
+    SDL_SetTextureBlendMode(r.picture, SDL_BLENDMODE_BLEND);
     SDL_DestroyTexture(scratch);
-    if (!read) {
+    if (!ok) {
         log("sdl: cannot read a picture back to smear it: %s", SDL_GetError());
-        return out;
+        work.pixels.clear();
     }
-    const SmearedPicture smeared = smearPicture(pixels.data(), width, height, width, smear, opacity);
-    // The box of the pixels that show: clear margins would be blended for nothing every frame.
-    int x0 = smeared.width, y0 = smeared.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < smeared.height; ++y)
-        for (int x = 0; x < smeared.width; ++x)
-            if (smeared.pixels[size_t(y) * size_t(smeared.width) + size_t(x)] >> 24) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = std::max(y1, y);
-            }
-    if (x1 < x0 || y1 < y0) {  // nothing shows: nothing to draw
-        x0 = y0 = 0;
-        x1 = y1 = 0;
-    }
-    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    return ok;
+}
+
+void SmearCache::smearRead(Work& work) {
+    const Request& r = work.request;
+    work.smeared = smearPicture(work.pixels.data(), r.width, r.height, r.width, r.smear, r.opacity);
+    const Shown box = shownBox(work.smeared);
+    work.x0 = box.x0;
+    work.y0 = box.y0;
+    work.x1 = box.x1;
+    work.y1 = box.y1;
+}
+
+SmearCache::Smeared SmearCache::upload(const Work& work) {
+    Smeared out;
+    const SmearedPicture& smeared = work.smeared;
+    if (smeared.pixels.empty()) return out;
+    const Shown box{work.x0, work.y0, work.x1, work.y1};
+    const int w = box.x1 - box.x0 + 1, h = box.y1 - box.y0 + 1;
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return out;
-    const uint32_t* first = smeared.pixels.data() + size_t(y0) * size_t(smeared.width) + size_t(x0);
+    const uint32_t* first = smeared.pixels.data() + size_t(box.y0) * size_t(smeared.width) + size_t(box.x0);
     if (SDL_UpdateTexture(texture, nullptr, first, smeared.width * 4) != 0) {
         SDL_DestroyTexture(texture);
         return out;
@@ -87,13 +159,12 @@ SmearCache::Smeared SmearCache::make(SDL_Texture* picture, const SDL_Rect& src, 
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);  // always drawn at its own size
     out.texture = texture;
-    out.left = x0;
-    out.top = smeared.top + y0;
+    out.left = box.x0;
+    out.top = smeared.top + box.y0;
     out.width = w;
     out.height = h;
     return out;
 }
-
 void SmearCache::evictFor(size_t bytes) {
     while (bytes_ + bytes > limit_ && !entries_.empty()) {
         auto oldest = entries_.end();

@@ -10,10 +10,14 @@
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
+
+#include <SDL_rect.h>
+
+#include "engine/platform/sdl/MotionBlur.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Rect;
 
 namespace eng::sdl {
 
@@ -37,6 +41,19 @@ public:
     // changes the renderer's target: `made` says so, and the caller sets its target again.
     Smeared get(SDL_Texture* picture, const SDL_Rect& src, int width, int height, int smear, uint8_t opacity,
                 bool& made);
+    // A smeared picture wanted: `src` of `picture` at `width` x `height`, smear, opacity.
+    struct Request {
+        SDL_Texture* picture = nullptr;
+        SDL_Rect src{};
+        int width = 0;
+        int height = 0;
+        int smear = 0;
+        uint8_t opacity = 255;
+    };
+    // Makes those not kept yet all at once, smearing them side by side on a few threads: the
+    // first frame of a spin wants a cell of every reel at every reel's speed. True when it made
+    // any (the renderer's target then changed, as with `get`).
+    bool prepare(const std::vector<Request>& wanted);
     void drop(SDL_Texture* picture);  // those made from `picture`
     void clear();
     size_t bytes() const { return bytes_; }
@@ -50,7 +67,18 @@ private:
         size_t bytes = 0;
         uint64_t lastUse = 0;
     };
-    Smeared make(SDL_Texture* picture, const SDL_Rect& src, int width, int height, int smear, uint8_t opacity);
+    // One being made: the picture read back, then smeared, then uploaded.
+    struct Work {
+        Request request;
+        std::vector<uint32_t> pixels;
+        SmearedPicture smeared;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the box of the smeared pixels that show
+    };
+    static Key keyOf(const Request& r);
+    bool read(Work& work);              // the renderer's thread
+    static void smearRead(Work& work);  // any thread
+    Smeared upload(const Work& work);   // the renderer's thread
+    Smeared store(const Key& key, const Smeared& smeared);
     void evictFor(size_t bytes);
 
     SDL_Renderer* renderer_;
