@@ -333,7 +333,7 @@ FrameCost SdlBackend::frameCost() const {
 
 // The canvas (or the part of it given) into the window. A software renderer draws into the
 // window's own pixels, which stay from one present to the next: there only the changed part
-// is copied and handed to the window system when the canvas lands one to one in the window.
+// is copied and handed to the window system (stretched, when the window is of another size).
 // An OpenGL window's back buffer is undefined after a present, so it always gets all of it.
 void SdlBackend::present(const Rect& area) {
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -356,6 +356,10 @@ void SdlBackend::present(const Rect& area) {
             return;
         }
         // The window's pixels went (resized): all of it below.
+    }
+    if (software_ && !oneToOne && !all && presentStretchedPart(area, dst)) {
+        ++partialPresents_;
+        return;
     }
     // Bars beside the canvas are cleared; a canvas that fills the window needs no clearing.
     if (dst.x > 0 || dst.y > 0 || dst.w < ww || dst.h < wh) {

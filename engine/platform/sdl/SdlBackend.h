@@ -20,6 +20,7 @@
 // Only this folder includes SDL headers; callers see forward declarations.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -45,6 +46,7 @@ namespace eng::sdl {
 
 class TextCache;
 class SmearCache;
+struct StretchMap;
 
 
 struct WindowOptions {
@@ -150,6 +152,9 @@ private:
     void applyClip();
     void drawRecorded(const Rect& area);  // the recorded frame, inside `area` of the canvas
     void present(const Rect& area);       // that part of the canvas, or all of it, to the window
+    // Software renderer, canvas stretched into `box` of the window: only `area` of it, stretched
+    // there as the whole would be (SdlStretchedPresent.cpp); false when the whole must go.
+    bool presentStretchedPart(const Rect& area, const SDL_Rect& box);
     void drawSmeared(const DrawCommand& command);
     void prepareSmears(const Rect& area);
     // Draws `texture` (or a flat colour when null) onto the four canvas-space corners.
@@ -201,6 +206,8 @@ private:
     size_t framesUnchanged_ = 0;
     size_t framesPartial_ = 0;
     size_t partialPresents_ = 0;
+    std::shared_ptr<const StretchMap> stretch_;  // canvas to window, for presentStretchedPart
+    std::vector<uint32_t> partPixels_;            // the canvas part it reads back
     FrameCost cost_;
     bool videoStarted_ = false;
     std::string error_;
