@@ -7,7 +7,7 @@
 // texture (a text line, a smeared or pre-scaled picture, an upload), and how many spent less
 // than 1/60 s on the processor themselves (preempted or waiting: the machine's load); and the
 // frames whose own processor time went over 1/60 s. The settings are written behind the frames,
-// as in the desktop game. QUENVAR_BENCH_SLOW_FRAMES=1 lists every slow frame on stderr: its own
+// as in the desktop game. QUENVAR_BENCH_SLOW_FRAMES=1 (or =N ms) lists every slow frame on stderr: its own
 // processor time, involuntary context switches, page faults, phases and the textures it made.
 // QUENVAR_BENCH_NO_SPLASH=1 builds the screen without decoding its pictures ahead first;
 // QUENVAR_BENCH_DECODE_IN_FRAME=1 turns the backend's kept pictures and decoding ahead off;
@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -205,10 +206,12 @@ struct Frames {
     }
 };
 
-// QUENVAR_BENCH_SLOW_FRAMES=1: every frame over 1/60 s, with what ran in it, on stderr.
+// QUENVAR_BENCH_SLOW_FRAMES=1: every frame over 1/60 s, with what ran in it, on stderr (=N:
+// every frame over N ms).
 void listSlowFrame(const char* phase, size_t index, const FrameSample& f) {
-    static const bool wanted = getenv("QUENVAR_BENCH_SLOW_FRAMES") != nullptr;
-    if (!wanted || f.ms <= kFrameBudgetMs) return;
+    static const char* wanted = getenv("QUENVAR_BENCH_SLOW_FRAMES");
+    static const double over = wanted && atof(wanted) > 1 ? atof(wanted) : kFrameBudgetMs;
+    if (!wanted || f.ms <= over) return;
     fprintf(stderr,
             "slow frame %s#%zu: %.2f ms (own cpu %.2f, preempted %ld, faults %ld/%ld) update %.2f record %.2f "
             "draw %.2f present %.2f after %.2f; decodes %zu uploads %zu texts %zu smears %zu scaled %zu\n",
@@ -280,15 +283,27 @@ void closePopups(WindowedGame& run) {
 // and any popup the spins open is closed so that the reels keep turning. With
 // `popupBeforeEachSpin`, a popup opens and closes (untimed) before every spin, as when the
 // player collects an award between spins.
-void spinFrames(benchmark::State& state, int width, int height, bool popupBeforeEachSpin) {
+void spinFrames(benchmark::State& state, const char* name, int width, int height, bool popupBeforeEachSpin) {
     WindowedGame run(width, height);
+    if (getenv("QUENVAR_BENCH_SLOW_FRAMES")) fprintf(stderr, "%s: a new screen\n", name);
     if (!run.ok()) {
         state.SkipWithError("no SDL window");
         return;
     }
-    // The first spins decode the background and spin-button frame pictures as they first
-    // appear; that cost is reported apart from the steady frames measured afterwards.
-    Frames cold;
+    // The library runs a case several times (growing the iterations until the time is up) and
+    // keeps the last run's counters; the frames of every run count here, the first (coldest:
+    // nothing allocated before in the process) included.
+    struct Runs {
+        Frames cold, steady;
+        int screens = 0;
+    };
+    static std::map<std::string, Runs> allRuns;
+    Runs& runs = allRuns[name];
+    Frames& cold = runs.cold;
+    Frames& steady = runs.steady;
+    ++runs.screens;
+    // The first spins show the background and spin-button frame pictures for the first time;
+    // they are reported apart from the steady frames measured afterwards.
     for (int frame = 0; frame < 4 * 120; ++frame) {
         if (!run.game->isSpinning) {
             closePopups(run);
@@ -296,7 +311,6 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
         }
         timedFrame(run, cold, "first_spins");
     }
-    Frames steady;
     size_t quads = 0;
     const size_t unchangedBefore = run.unchanged(), partialBefore = run.partial();
     for (auto _ : state) {
@@ -308,9 +322,10 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
         timedFrame(run, steady, "steady");
         quads = std::max(quads, run.quads());
     }
-    state.counters["fps"] = benchmark::Counter(double(steady.samples.size()), benchmark::Counter::kIsRate);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     steady.report(state, "");
     cold.report(state, "first_spins_");
+    state.counters["screens_built"] = double(runs.screens);
     state.counters["quads"] = double(quads);
     state.counters["screen_build_ms"] = run.buildMs;
     state.counters["first_frame_ms"] = run.firstFrameMs;
@@ -322,10 +337,10 @@ void spinFrames(benchmark::State& state, int width, int height, bool popupBefore
     state.SetLabel(run.renderer());
 }
 
-void BM_SpinFrame_DesignSizeWindow(benchmark::State& state) { spinFrames(state, 1422, 800, false); }
-void BM_SpinFrame_FullHdWindow(benchmark::State& state) { spinFrames(state, 1920, 1080, false); }
-void BM_SpinFrameAfterPopup_DesignSizeWindow(benchmark::State& state) { spinFrames(state, 1422, 800, true); }
-void BM_SpinFrameAfterPopup_FullHdWindow(benchmark::State& state) { spinFrames(state, 1920, 1080, true); }
+void BM_SpinFrame_DesignSizeWindow(benchmark::State& state) { spinFrames(state, "BM_SpinFrame_DesignSizeWindow", 1422, 800, false); }
+void BM_SpinFrame_FullHdWindow(benchmark::State& state) { spinFrames(state, "BM_SpinFrame_FullHdWindow", 1920, 1080, false); }
+void BM_SpinFrameAfterPopup_DesignSizeWindow(benchmark::State& state) { spinFrames(state, "BM_SpinFrameAfterPopup_DesignSizeWindow", 1422, 800, true); }
+void BM_SpinFrameAfterPopup_FullHdWindow(benchmark::State& state) { spinFrames(state, "BM_SpinFrameAfterPopup_FullHdWindow", 1920, 1080, true); }
 BENCHMARK(BM_SpinFrame_DesignSizeWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_SpinFrame_FullHdWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_SpinFrameAfterPopup_DesignSizeWindow)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -393,12 +393,14 @@ std::vector<std::string> GameScene::picturesShown() {
         names.push_back(format(frame < 10 ? "spin_button_animation/spin_button_animation_0000%d.png"
                                           : "spin_button_animation/spin_button_animation_000%d.png",
                                frame));
-    // The first frames of both spinning backgrounds; the backend decodes each next frame of a
-    // sequence ahead on its worker and keeps those shown (full-screen JPEGs: all 34 decoded at
-    // once would hold the screen change for most of a second).
-    for (int frame = 0; frame <= 3; ++frame) {
-        names.push_back(format("main/back_0000%d.jpg", frame));
-        names.push_back(format("free_games/back_free_game_0000%d.jpg", frame));
+    // Every frame of both spinning backgrounds. Full-screen pictures: loaded as the first spin
+    // shows them, each upload (a fresh 4.5 MB texture, its pages touched for the first time)
+    // took 5 to 12 ms of a frame. Decoded during the splash screen, they are only uploaded
+    // when the screen is built.
+    for (int frame = 0; frame <= 16; ++frame) {
+        names.push_back(format(frame < 10 ? "main/back_0000%d.jpg" : "main/back_000%d.jpg", frame));
+        names.push_back(format(frame < 10 ? "free_games/back_free_game_0000%d.jpg" : "free_games/back_free_game_000%d.jpg",
+                               frame));
     }
     const std::vector<std::string> popups = ExitLayer::picturesShown();
     names.insert(names.end(), popups.begin(), popups.end());

@@ -300,12 +300,13 @@ TEST_F(SlotScreenBelow, LabelsFollowTheBalanceAndLevelInTheSameFrame) {
 
 }  // namespace
 // The screen loads every picture it and its popups can show when it is built and holds them:
-// a popup's clean-up of unused textures leaves the animation frames, the spinning backgrounds'
-// first frames and the gamble's cards loaded, so no later frame decodes one.
+// a popup's clean-up of unused textures leaves the animation frames, every frame of both
+// spinning backgrounds and the gamble's cards loaded, so no later frame decodes or uploads one.
 TEST_F(SlotControls, ThePicturesTheScreenCanShowStayLoadedThroughAPopup) {
     openGame();
     const std::vector<std::string> names = {"spin_button_animation/spin_button_animation_00049.png",
                                             "main/back_00003.jpg", "free_games/back_free_game_00003.jpg",
+                                            "main/back_00016.jpg", "free_games/back_free_game_00016.jpg",
                                             "symbols/theme1/9/symbl_944.png", "videopoker/c414.png",
                                             "big_win.png", "gamble/gamble_back.png"};
     eng::TextureCache& cache = eng::TextureCache::shared();

@@ -36,10 +36,10 @@ Shown shownBox(const SmearedPicture& smeared) {
     return {x0, y0, x1, y1};
 }
 
-// At most four threads (half the processors), and none for a single picture.
+// At most four threads, and none for a single picture: the frame waits for them.
 unsigned smearingThreads(size_t pictures) {
-    const unsigned half = std::max(1u, std::thread::hardware_concurrency() / 2);
-    return unsigned(std::min<size_t>({pictures, size_t(half), 4}));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::min<size_t>({pictures, size_t(cores), 4}));
 }
 
 }  // namespace
