@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/platform/sdl/SdlPictures.h"
@@ -37,6 +40,17 @@ SdlBackend::SdlBackend(const WindowOptions& options) : design_(options.design) {
         error_ = "no design size for the frame canvas (WindowOptions::design)";
         return;
     }
+#ifdef __GLIBC__
+    // Pictures' pixels (decoded on worker threads, uploaded here) come in blocks of up to 4.5 MB.
+    // Each such block gets pages of its own and gives them back when freed: left to adjust
+    // itself, the allocator would keep every freed one in the heap of the thread that made it,
+    // and building the slot machine screen (a few hundred decoded pictures turned into textures)
+    // would hold both at once, about 300 MB more at its peak. Fixing that threshold also fixes
+    // the one below which freed memory stays: high, so the small blocks a frame allocates
+    // (smeared cells, text lines) reuse pages already touched instead of faulting fresh ones.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     // Stretching the canvas over a bigger window looks better filtered than blocky.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // With the software renderer the window's pixels go straight to its framebuffer; SDL would
@@ -126,6 +140,7 @@ SdlBackend::~SdlBackend() {
         IMG_Quit();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+    returnFreedMemory();  // the pictures' pixels: a few hundred MB
 }
 
 const char* SdlBackend::rendererName() const {
@@ -167,6 +182,7 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
         } else if (ahead_ && ahead_->has(fullPath)) {
             picture = ahead_->take(fullPath, decodedHere);
             if (!decodedHere) ++picturesPrepared_;
+            if (ahead_->waiting() == 0) finishPreparedAhead();
         } else {
             picture = decoder_ ? decoder_->take(fullPath, decodedHere) : PictureDecoder::decode(fullPath, {});
         }
@@ -191,6 +207,20 @@ bool SdlBackend::loadPicture(const std::string& fullPath, Size& pixelSize, void*
     decodeNext(fullPath);
     handle = texture;
     return true;
+}
+
+// The pictures decoded ahead were all taken: their workers go, and the memory their decoded
+// pixels took goes back to the system. Freed by the workers' own heaps (a few hundred pictures,
+// full-screen ones among them: over 150 MB), it would otherwise stay with the process.
+void SdlBackend::finishPreparedAhead() {
+    ahead_.reset();
+    returnFreedMemory();
+}
+
+void SdlBackend::returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // At most four threads (half the processors): the rest of the machine stays free.

@@ -144,6 +144,8 @@ private:
     bool createCanvas();
     bool writePicture(SDL_Texture* target, const std::string& path);  // a target texture as a PNG
     static int decodingThreads();
+    void finishPreparedAhead();
+    static void returnFreedMemory();  // freed heap memory back to the system
     SDL_Texture* takeKept(const std::string& fullPath, Size& pixelSize);
     void keep(SDL_Texture* texture, std::string fullPath);
     void decodeNext(const std::string& fullPath);
