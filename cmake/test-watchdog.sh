@@ -74,8 +74,10 @@ group_members() {
 }
 
 # SIGTERM to the given processes (a stopped one is continued so that it sees it), SIGKILL to
-# those still running after term_grace seconds.
+# those still running after term_grace seconds. Each gets one SIGTERM: a second one, arriving
+# while a shell runs its exit trap, would end the trap half-way.
 stop_processes() {
+  set -- $(printf '%s\n' "$@" | awk 'NF && !seen[$0]++')
   [ $# -gt 0 ] || return 0
   kill -TERM "$@" 2>/dev/null
   kill -CONT "$@" 2>/dev/null
