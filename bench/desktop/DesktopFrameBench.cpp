@@ -11,7 +11,9 @@
 // processor time, involuntary context switches, page faults, phases and the textures it made.
 // QUENVAR_BENCH_NO_SPLASH=1 builds the screen without decoding its pictures ahead first;
 // QUENVAR_BENCH_DECODE_IN_FRAME=1 turns the backend's kept pictures and decoding ahead off;
-// QUENVAR_BENCH_DRAW_WHOLE_FRAMES=1 draws every frame whole instead of only where it changed.
+// QUENVAR_BENCH_DRAW_WHOLE_FRAMES=1 draws every frame whole instead of only where it changed;
+// QUENVAR_BENCH_NO_CACHED_LAYERS=1 draws the nodes kept as pictures (the game screen's panels)
+// piece by piece, as any other.
 // The "AfterPopup" runs close a popup before every spin (the screens then drop the textures
 // nothing shows, so the next spin asks for its frame pictures again).
 #include <benchmark/benchmark.h>
@@ -74,6 +76,7 @@ public:
             options.decodeAhead = false;
         }
         if (getenv("QUENVAR_BENCH_DRAW_WHOLE_FRAMES")) options.drawOnlyChanges = false;
+        if (getenv("QUENVAR_BENCH_NO_CACHED_LAYERS")) options.cacheLayers = false;
         window_ = std::make_unique<eng::sdl::SdlBackend>(options);
         eng::setBackend(window_.get());
         char pattern[] = "/tmp/quenvar_desktop_bench_XXXXXX";
@@ -128,6 +131,8 @@ public:
     size_t unchanged() const { return window_->framesUnchanged(); }
     size_t partial() const { return window_->framesPartial(); }
     eng::sdl::FrameCost cost() const { return window_->frameCost(); }
+    size_t layerPicturesDrawn() const { return window_->layerPicturesDrawn(); }
+    size_t quadsCopied() const { return window_->quadsCopiedFromLayers(); }
     GameScene* game = nullptr;
     double buildMs = 0, firstFrameMs = 0;
 
@@ -313,6 +318,7 @@ void spinFrames(benchmark::State& state, const char* name, int width, int height
     }
     size_t quads = 0;
     const size_t unchangedBefore = run.unchanged(), partialBefore = run.partial();
+    const size_t layersBefore = run.layerPicturesDrawn(), copiedBefore = run.quadsCopied();
     for (auto _ : state) {
         if (!run.game->isSpinning) {
             closePopups(run);
@@ -332,6 +338,10 @@ void spinFrames(benchmark::State& state, const char* name, int width, int height
     // Of the steady frames: how many were not drawn (nothing changed) and drawn only in part.
     state.counters["frames_unchanged"] = double(run.unchanged() - unchangedBefore);
     state.counters["frames_partial"] = double(run.partial() - partialBefore);
+    // How often a kept picture (the panels) was drawn again, and quads per frame its copies stood for.
+    state.counters["layer_pictures_drawn"] = double(run.layerPicturesDrawn() - layersBefore);
+    state.counters["quads_copied_per_frame"] =
+        state.iterations() == 0 ? 0.0 : double(run.quadsCopied() - copiedBefore) / double(state.iterations());
     state.counters["reused"] = double(run.reused());
     state.counters["kept_MB"] = double(run.keptBytes()) / 1e6;
     state.SetLabel(run.renderer());

@@ -47,6 +47,10 @@ public:
     // Pictures drawn until the next call are smeared vertically over this many world points
     // (a scrolling reel's motion blur); 0 draws them sharp. A backend may ignore it.
     virtual void setMotionBlur(float worldPoints) { (void)worldPoints; }
+    // What is drawn until the matching end belongs to the node `layer`, kept as a picture
+    // (Node::setCachedAsPicture); pairs nest. A backend may draw it as usual.
+    virtual void beginCachedLayer(const void* layer) { (void)layer; }
+    virtual void endCachedLayer() {}
 };
 
 class Backend {

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Backend.h"
 #include "engine/runtime/ActionManager.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/EventDispatcher.h"
@@ -269,11 +270,13 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, uint8_t par
     // Opacity cascades: a half-transparent parent shows its children half-transparent too.
     uint8_t opacity = static_cast<uint8_t>((unsigned(opacity_) * parentOpacity + 127) / 255);
     sortChildrenIfNeeded();
+    if (cachedAsPicture_) renderer.beginCachedLayer(this);
     // Index loops re-read the size: a draw may add children, which must not invalidate the walk.
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) children_[i]->visit(renderer, world, opacity);
     draw(renderer, world, opacity);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world, opacity);
+    if (cachedAsPicture_) renderer.endCachedLayer();
 }
 
 void Node::draw(Renderer& renderer, const Transform& world, uint8_t opacity) {

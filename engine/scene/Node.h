@@ -136,6 +136,13 @@ public:
     bool isScheduled(const std::string& key) const;
 
     // --- Drawing ------------------------------------------------------------
+    // A node that draws the same for many frames (a screen's frame, panels and buttons) may be
+    // kept as a picture: a backend that can draws it and its children once into a picture of
+    // its own and shows that, drawing it again only where something under it drew differently
+    // (a picture, text, place, opacity, visibility or child changed). What it shows is the
+    // same as without.
+    void setCachedAsPicture(bool cached) { cachedAsPicture_ = cached; }
+    bool isCachedAsPicture() const { return cachedAsPicture_; }
     // Draws this node and its children. `parentToWorld` is the parent's world transform.
     virtual void visit(Renderer& renderer, const Transform& parentToWorld, uint8_t parentOpacity);
     // Draws this node alone; `world` maps this node's space to world space.
@@ -160,6 +167,7 @@ protected:
     uint64_t arrival_ = 0;  // order of arrival among siblings, for z ties
     Node* parent_ = nullptr;
     bool running_ = false;
+    bool cachedAsPicture_ = false;
     mutable bool childrenDirty_ = false;
     mutable std::vector<Node*> children_;
 };

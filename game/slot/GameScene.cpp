@@ -162,6 +162,7 @@ bool GameScene::init() {
     schedule([this](float dt) { guardPopupFlag(dt); }, kPopupGuardKey);
 
     buildLayout();
+    gatherPanels();
     getItemList(1);
     buildReels();
     buildBetLines();
@@ -286,6 +287,32 @@ void GameScene::buildLayout() {
     multiplierText->setVisible(false);
     multiplierLabel = addBMLabel(60, H - 73, "X5", labelSize(1.3));
     multiplierLabel->setVisible(false);
+}
+
+// The top bar and the bottom panel with what sits on them, up to the spin button's back, draw
+// the same for whole spins (their labels change when a spin starts or pays), while the animated
+// background under them changes every few frames. Kept as one picture, they are then copied,
+// not drawn piece by piece. The spin button, which animates between spins, and what is drawn
+// above it stay out. Those left get their places again and the counter follows them, so that
+// what comes later (the reels, the lines, the popups placed above all children) draws above.
+void GameScene::gatherPanels() {
+    const std::vector<eng::Node*> shown = children();
+    const auto from = std::find(shown.begin(), shown.end(), backgroundSprite);
+    const auto to = std::find(shown.begin(), shown.end(), spinButtonBack);
+    if (from == shown.end() || to == shown.end() || to <= from) return;
+    eng::Node* panels = eng::Node::create();
+    panels->setName("panels");
+    panels->setCachedAsPicture(true);
+    addChild(panels, (*from)->zOrder());
+    int z = 0;
+    for (auto it = from + 1; it <= to; ++it) {
+        eng::RefPtr<eng::Node> held(*it);
+        removeChild(*it, false);
+        panels->addChild(*it, z++);
+    }
+    const std::vector<eng::Node*> left = children();
+    for (size_t i = 0; i < left.size(); ++i) left[i]->setZOrder(static_cast<int>(i));
+    zCounter = static_cast<int>(left.size());
 }
 
 void GameScene::buildReels() {

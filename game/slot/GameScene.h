@@ -216,6 +216,8 @@ protected:
 
 private:
     void buildLayout();
+    // Puts the panels above and below the reels under one node kept as a picture.
+    void gatherPanels();
     void buildReels();
     void buildBetLines();
     void endAutoSpin();                // the auto-spin-over step

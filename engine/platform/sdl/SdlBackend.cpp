@@ -16,6 +16,7 @@
 #endif
 
 #include "engine/base/Log.h"
+#include "engine/platform/sdl/SdlCachedLayers.h"
 #include "engine/platform/sdl/SdlPictures.h"
 #include "engine/platform/sdl/SdlRendererChoice.h"
 #include "engine/platform/sdl/SdlSmearCache.h"
@@ -105,6 +106,8 @@ SdlBackend::SdlBackend(const WindowOptions& options) : design_(options.design) {
     if (!createCanvas()) return;
     text_ = std::make_unique<TextCache>(renderer_);
     smears_ = std::make_unique<SmearCache>(renderer_, options.smearedPictureBytes);
+    layers_ = std::make_unique<CachedLayers>(renderer_, canvasFormat_);
+    cacheLayers_ = options.cacheLayers;
     keptLimit_ = options.keptPictureBytes;
     onlyChanges_ = options.drawOnlyChanges;
     if (software_) {
@@ -123,6 +126,7 @@ SdlBackend::~SdlBackend() {
     preparePictures({});
     text_.reset();
     smears_.reset();
+    layers_.reset();
     dropScaled(nullptr);
     if (!pictures_.empty()) log("sdl: %zu pictures still in use when the window closed", pictures_.size());
     for (auto& entry : pictures_) SDL_DestroyTexture(entry.first);
@@ -332,6 +336,7 @@ void SdlBackend::endFrame() {
     const Rect whole(0, 0, design_.width, design_.height);
     Rect area = whole;
     if (!redrawAll_ && onlyChanges_) area = pixelArea(changedArea(shown_, frame_, whole), whole);
+    if (redrawAll_ && layers_) layers_->forgetContents();
     redrawAll_ = false;
     const bool drawn = area.size.width > 0 && area.size.height > 0;
     if (!drawn) {

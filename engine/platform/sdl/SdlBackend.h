@@ -47,6 +47,7 @@ namespace eng::sdl {
 class TextCache;
 class SmearCache;
 struct StretchMap;
+class CachedLayers;
 
 
 struct WindowOptions {
@@ -71,6 +72,9 @@ struct WindowOptions {
     // Draw and present a frame only where it differs from the one on screen (SdlFrameList.h);
     // false: every frame whole, as benchmarks compare.
     bool drawOnlyChanges = true;
+    // Nodes kept as pictures (Node::setCachedAsPicture) get one (SdlCachedLayers.h); false:
+    // drawn as any other, as benchmarks compare.
+    bool cacheLayers = true;
 };
 
 class SdlBackend : public Backend, public Renderer {
@@ -105,6 +109,8 @@ public:
     void drawText(const TextRun& run) override;
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
+    void beginCachedLayer(const void* layer) override;
+    void endCachedLayer() override;
 
     // --- Window ----------------------------------------------------------------
     // Window pixel (origin top-left, y down) to engine coordinates (origin bottom-left, y up).
@@ -139,6 +145,13 @@ public:
     void windowNeedsPresent() { presentNeeded_ = true; }
     // The canvas lost its pixels (the renderer reset its targets): draw the next frame whole.
     void redrawWhole() { redrawAll_ = presentNeeded_ = true; }
+    // Nodes kept as pictures: whether they get one (from the next frame, drawn whole), how many
+    // have one, how often one was drawn (whole or in part) and how many quads a copy from one
+    // stood for.
+    void setCachedLayers(bool on);
+    size_t cachedLayers() const;
+    size_t layerPicturesDrawn() const { return layerPicturesDrawn_; }
+    size_t quadsCopiedFromLayers() const { return quadsCopiedFromLayers_; }
 
 private:
     bool createCanvas();
@@ -153,6 +166,10 @@ private:
     void dropScaled(SDL_Texture* texture);  // null: all
     void applyClip();
     void drawRecorded(const Rect& area);  // the recorded frame, inside `area` of the canvas
+    void drawCommand(const DrawCommand& command);
+    // The layer the frame's command `begin` starts (SdlLayerDraw.cpp); returns where it ends.
+    size_t drawLayer(size_t begin);
+    void drawIntoLayer(SDL_Texture* picture, const DrawCommand* first, const DrawCommand* last, const Rect& area);
     void present(const Rect& area);       // that part of the canvas, or all of it, to the window
     // Software renderer, canvas stretched into `box` of the window: only `area` of it, stretched
     // there as the whole would be (SdlStretchedPresent.cpp); false when the whole must go.
@@ -179,6 +196,11 @@ private:
     std::vector<Rect> clips_;                   // canvas-space clip stack (already intersected)
     std::unique_ptr<TextCache> text_;
     std::unique_ptr<SmearCache> smears_;  // motion-blurred pictures
+    std::unique_ptr<CachedLayers> layers_;  // pictures of the nodes kept as pictures
+    bool cacheLayers_ = true;
+    size_t layerPicturesDrawn_ = 0;
+    size_t quadsCopiedFromLayers_ = 0;
+    SDL_Texture* target_ = nullptr;  // what is being drawn into: the canvas or a layer's picture
     size_t quads_ = 0;
     float motionBlur_ = 0;  // vertical smear of the pictures being drawn (canvas pixels)
     size_t quadsLastFrame_ = 0;

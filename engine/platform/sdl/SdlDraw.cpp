@@ -12,6 +12,7 @@
 
 #include "engine/platform/sdl/MotionBlur.h"
 #include "engine/platform/sdl/SdlBackend.h"
+#include "engine/platform/sdl/SdlCachedLayers.h"
 #include "engine/platform/sdl/SdlSmearCache.h"
 #include "engine/platform/sdl/SdlText.h"
 #include "engine/runtime/Texture.h"
@@ -105,6 +106,7 @@ void SdlBackend::prepareSmears(const Rect& area) {
 }
 
 void SdlBackend::drawRecorded(const Rect& area) {
+    target_ = canvas_;
     prepareSmears(area);
     clips_.assign(1, area);
     applyClip();
@@ -113,26 +115,39 @@ void SdlBackend::drawRecorded(const Rect& area) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &r);
-    for (const DrawCommand& c : frame_) {
-        switch (c.kind) {
-            case DrawCommand::Kind::Quad:
-                if (c.smear > 0) {
-                    drawSmeared(c);
-                } else {
-                    drawCorners(c.texture, c.src, c.corners, c.color, c.opacity, c.textureSize);
-                }
-                break;
-            case DrawCommand::Kind::PushClip:
-                clips_.push_back(inside(c.clip, clips_.back()));
-                applyClip();
-                break;
-            case DrawCommand::Kind::PopClip:
-                if (clips_.size() > 1) clips_.pop_back();
-                applyClip();
-                break;
+    if (layers_) layers_->frameStarts();
+    for (size_t i = 0; i < frame_.size(); ++i) {
+        if (frame_[i].kind == DrawCommand::Kind::BeginLayer) {
+            i = drawLayer(i);
+        } else {
+            drawCommand(frame_[i]);
         }
     }
+    if (layers_) layers_->frameEnds();
     clips_.clear();
+}
+
+void SdlBackend::drawCommand(const DrawCommand& c) {
+    switch (c.kind) {
+        case DrawCommand::Kind::Quad:
+            if (c.smear > 0) {
+                drawSmeared(c);
+            } else {
+                drawCorners(c.texture, c.src, c.corners, c.color, c.opacity, c.textureSize);
+            }
+            break;
+        case DrawCommand::Kind::PushClip:
+            clips_.push_back(inside(c.clip, clips_.back()));
+            applyClip();
+            break;
+        case DrawCommand::Kind::PopClip:
+            if (clips_.size() > 1) clips_.pop_back();
+            applyClip();
+            break;
+        case DrawCommand::Kind::BeginLayer:  // a layer inside a layer is drawn with it
+        case DrawCommand::Kind::EndLayer:
+            break;
+    }
 }
 
 // An upright picture with motion blur is blended once, smeared (SdlSmearCache.h); anything else
@@ -149,7 +164,7 @@ void SdlBackend::drawSmeared(const DrawCommand& c) {
         bool made = false;
         const SmearCache::Smeared smeared = smears_->get(r.picture, r.src, r.width, r.height, r.smear, r.opacity, made);
         if (made) {
-            SDL_SetRenderTarget(renderer_, canvas_);
+            SDL_SetRenderTarget(renderer_, target_);
             applyClip();
         }
         if (smeared.texture) {
@@ -278,7 +293,7 @@ SDL_Texture* SdlBackend::scaledCopy(SDL_Texture* texture, const SDL_Rect& src, i
         SDL_SetTextureAlphaMod(texture, 255);
         SDL_RenderCopy(renderer_, texture, &src, nullptr);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(renderer_, canvas_);
+        SDL_SetRenderTarget(renderer_, target_);
         applyClip();
     }
     scaled_.emplace(key, copy);  // a failure is remembered: the picture is then drawn scaled

@@ -16,10 +16,11 @@ struct SDL_Texture;
 namespace eng::sdl {
 
 struct DrawCommand {
-    enum class Kind : uint8_t { Quad, PushClip, PopClip };
+    // BeginLayer and EndLayer enclose what a node kept as a picture draws (SdlCachedLayers.h).
+    enum class Kind : uint8_t { Quad, PushClip, PopClip, BeginLayer, EndLayer };
     Kind kind = Kind::Quad;
     SDL_Texture* texture = nullptr;  // null: a flat colour quad
-    uint64_t textHash = 0;           // text lines: which text (its texture may be remade)
+    uint64_t textHash = 0;           // text lines: which text (its texture may be remade); BeginLayer: which node
     Rect src;                        // texture pixels
     Vec2 corners[4];                 // canvas space (y down): bottom-left, bottom-right, top-right, top-left
     Size textureSize;
