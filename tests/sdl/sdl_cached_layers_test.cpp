@@ -196,6 +196,9 @@ protected:
     std::unique_ptr<eng::sdl::SdlBackend> window;
 
     void SetUp() override {
+#ifdef QUENVAR_SANITIZED_BUILD
+        if (std::string(GetParam()) == "opengl") GTEST_SKIP() << "OpenGL runs in the plain builds only";
+#endif
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", GetParam(), 1);
