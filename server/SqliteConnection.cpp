@@ -36,7 +36,7 @@ SqliteConnection::SqliteConnection(const std::string& path) : writer_(writerFor(
     execScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"
                // Statement journals of the batched upserts stay in memory, not in a temporary file.
                " PRAGMA temp_store=MEMORY;");
-    sqlite3_wal_autocheckpoint(db_, kBackstopFrames);
+    sqlite3_wal_autocheckpoint(db_, int(kBackstopBytes / pageBytes()));
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -103,6 +103,12 @@ SqlRows SqliteConnection::run(const std::string& sql, const std::vector<SqlValue
     }
     sqlite3_reset(stmt);
     return rows;
+}
+
+int SqliteConnection::pageBytes() {
+    const auto rows = run("PRAGMA page_size", {});
+    const int64_t bytes = rows.empty() ? 0 : rows[0].i64(0);
+    return bytes >= 512 && bytes <= 65536 ? int(bytes) : 4096;
 }
 
 bool SqliteConnection::copyWal(int& logFrames, int& copied) {

@@ -15,9 +15,9 @@ namespace quenvar {
 
 class SqliteConnection final : public SqlConnection {
 public:
-    // A commit copies the log into the database itself only past this many pages (about
-    // 50 MB in 1 KiB pages): normally WalCheckpointer has done it long before, off the commits.
-    static constexpr int kBackstopFrames = 50'000;
+    // A commit copies the log into the database itself only once the log holds this much:
+    // normally WalCheckpointer has done it long before, off the commits.
+    static constexpr int64_t kBackstopBytes = 256 << 20;
     // Page size of a database file this creates.
     static constexpr int kNewPageBytes = 1024;
 
@@ -31,6 +31,8 @@ public:
     void rollback() override;
     void lockSchema() override {}  // BEGIN IMMEDIATE already holds the only write lock
     bool healthy() const override { return db_ != nullptr; }
+    // The database file's page size.
+    int pageBytes();
     // The checkpoint steps of WalCheckpointer. copyWal copies what commits have added to
     // the log into the database file while they go on; logFrames and copied say how many
     // pages the log holds and how many of them are in the database file. finishWal

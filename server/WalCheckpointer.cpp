@@ -14,7 +14,7 @@ namespace quenvar {
 WalCheckpointer::WalCheckpointer(const std::string& path, int restartFrames, int64_t intervalMs)
     : conn_(std::make_unique<SqliteConnection>(path)),
       databaseFd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)),
-      restartFrames_(restartFrames),
+      restartFrames_(restartFrames > 0 ? restartFrames : int(kRestartBytes / conn_->pageBytes())),
       intervalMs_(intervalMs),
       thread_([this] { run(); }) {}
 
@@ -32,7 +32,7 @@ void WalCheckpointer::syncDatabase() {
     // SQLite syncs the database file only when a checkpoint reaches the end of the log,
     // that is in the step under the writers' lock: everything the copies beside the
     // commits wrote would then go to the disk while every commit waits (tens of
-    // milliseconds for a log of 16 MB). Synced here after each copy, it goes out in
+    // milliseconds for a log of 64 MB). Synced here after each copy, it goes out in
     // parts off the commits' path. A sync on any descriptor of the file covers
     // what SQLite wrote through its own.
     if (databaseFd_ >= 0) ::fdatasync(databaseFd_);
@@ -57,7 +57,7 @@ void WalCheckpointer::run() {
                 std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
         }
         if (!ok && !reported) {
-            // Commits fall back on SQLite's own checkpoint (SqliteConnection::kBackstopFrames).
+            // Commits fall back on SQLite's own checkpoint (SqliteConnection::kBackstopBytes).
             ServerLog::line("checkpoint of the database log failed; commits will copy it themselves");
             reported = true;
         }

@@ -26,11 +26,12 @@ public:
     // Between two copies. Longer copies a page that many commits change once rather than
     // many times over (less to write and sync), but more at a time.
     static constexpr int64_t kIntervalMs = 500;
-    // The log may grow to this many pages (16 MB in 1 KiB pages) before it is started over.
-    static constexpr int kRestartFrames = 16'384;
+    // The log may grow to this size before it is started over. Each start over holds the
+    // commits up for one short step: the larger the log, the seldomer.
+    static constexpr int64_t kRestartBytes = 64 << 20;
 
-    explicit WalCheckpointer(const std::string& path, int restartFrames = kRestartFrames,
-                             int64_t intervalMs = kIntervalMs);
+    // restartFrames 0: as many pages as make kRestartBytes.
+    explicit WalCheckpointer(const std::string& path, int restartFrames = 0, int64_t intervalMs = kIntervalMs);
     ~WalCheckpointer();
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
