@@ -65,7 +65,7 @@ int64_t nextSeq(SqlConnection& c) {
 } // namespace
 
 namespace {
-constexpr size_t kRowChunks[] = {256, 64, 16, 4, 1};
+constexpr size_t kRowChunks[] = {256, 128, 64, 32, 16, 8, 4, 2, 1};
 
 // "head (?, ?, ?), (?, ?, ?) tail" for rows rows of columns values each.
 std::string multiRow(const char* head, size_t columns, size_t rows, const char* tail) {

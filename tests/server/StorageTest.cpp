@@ -7,6 +7,7 @@
 #include "Storage.h"
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace quenvar::test {
@@ -97,6 +98,38 @@ TEST_P(StorageTest, OneBatchHoldsSeveralWritesOfOneDevice) {
                  SqlError);
     EXPECT_FALSE(storage.deviceGame(std::string(32, 'c')));
     EXPECT_EQ(storage.entriesAfter(0).size(), 2u);
+}
+
+// A batch goes to the database in statements of several sizes: every size of batch
+// is stored whole, each entry with its own seq.
+TEST_P(StorageTest, BatchesOfAnySizeAreStoredWhole) {
+    server_.reset();
+    Storage storage(db_, 1, kWednesdayNoon);
+    size_t stored = 0;
+    int64_t lastSeq = 0;
+    for (size_t size : {1u, 31u, 300u, 511u}) {
+        std::vector<DeviceWrite> devices;
+        std::vector<EntryWrite> entries;
+        for (size_t i = 0; i < size; ++i) {
+            char key[33];
+            std::snprintf(key, sizeof key, "%016zx%016zx", size, i);
+            devices.push_back({"quenvar", key, 1});
+            entries.push_back({"quenvar", key, double(size * 1000 + i), "N", "", "", "", 100});
+        }
+        auto records = storage.writeBatch(devices, entries);
+        ASSERT_EQ(records.size(), size);
+        EXPECT_EQ(records.front().seq, lastSeq + 1) << size;
+        EXPECT_EQ(records.back().seq, lastSeq + int64_t(size)) << size;
+        auto written = storage.entriesAfter(lastSeq);
+        ASSERT_EQ(written.size(), size);
+        for (size_t i = 0; i < size; ++i) {
+            EXPECT_EQ(written[i].device, entries[i].device);
+            EXPECT_EQ(written[i].score, entries[i].score);
+        }
+        lastSeq = records.back().seq;
+        stored += size;
+    }
+    EXPECT_EQ(storage.entriesAfter(0).size(), stored);
 }
 
 TEST_P(StorageTest, TwoServersOnOneDatabaseShareBoardsAndDevices) {
