@@ -81,7 +81,19 @@ void Leaderboard::roll(Game& game, int p, int64_t nowMs, std::vector<std::unique
     for (Id id : held) insert(game, next, id);
 }
 
+bool Leaderboard::holdsAsNew(const EntryRecord& record) {
+    std::shared_lock lock(mutex_);
+    auto it = games_.find(record.game);
+    if (it == games_.end()) return false;
+    const Id id = it->second.entries.find(record.device);
+    return id != EntryTable::kNone && it->second.entries[id].seq >= record.seq;
+}
+
 void Leaderboard::apply(const EntryRecord& record, int64_t nowMs) {
+    // The sync with the database hands the boards every entry committed since the last
+    // one, this server's own among them: those are here already, and finding that out
+    // under the shared lock holds no read back. (At start-up every entry is new.)
+    if (!deferred_.load(std::memory_order_relaxed) && holdsAsNew(record)) return;
     std::unique_lock lock(mutex_);
     auto [gameIt, newGame] = games_.try_emplace(record.game);
     Game& game = gameIt->second;

@@ -17,6 +17,7 @@
 #include "Storage.h"
 #include "ShortHoldSharedMutex.h"
 
+#include <atomic>
 #include <memory>
 #include <shared_mutex>
 #include <unordered_map>
@@ -91,6 +92,8 @@ private:
     };
 
     static Row rowOf(const EntryTable::Entry& e);
+    // Whether the boards hold the device's entry of record or a newer one.
+    bool holdsAsNew(const EntryRecord& record);
     // 0-based place of entry id in the board's order, high or low scores first.
     static size_t placeOf(const Game& game, const RankTree& tree, RankTree::Id id, bool lowFirst);
     // The number of members with a score above score (orAbove: at least score).
@@ -106,7 +109,7 @@ private:
     Game* currentGame(const std::string& game, int64_t nowMs, std::shared_lock<ShortHoldSharedMutex>& lock);
 
     ShortHoldSharedMutex mutex_;
-    bool deferred_ = false;
+    std::atomic<bool> deferred_{false};  // set under the lock; apply also looks without it
     std::unordered_map<std::string, Game> games_;
 };
 
