@@ -290,7 +290,8 @@ void closePopups(WindowedGame& run) {
 // player collects an award between spins.
 void spinFrames(benchmark::State& state, const char* name, int width, int height, bool popupBeforeEachSpin) {
     WindowedGame run(width, height);
-    if (getenv("QUENVAR_BENCH_SLOW_FRAMES")) fprintf(stderr, "%s: a new screen\n", name);
+    if (getenv("QUENVAR_BENCH_SLOW_FRAMES"))
+        fprintf(stderr, "%s: a new screen, built in %.1f ms\n", name, run.buildMs);
     if (!run.ok()) {
         state.SkipWithError("no SDL window");
         return;
