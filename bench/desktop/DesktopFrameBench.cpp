@@ -5,10 +5,11 @@
 // percentile and the slowest frame seen, which must stay under 1/60 s for a spin never to drop
 // below 60 fps, with the frames over 1/60 s: how many of them decoded a picture file or made a
 // texture (a text line, a smeared or pre-scaled picture, an upload), and how many spent less
-// than 1/60 s on the processor themselves (preempted or waiting: the machine's load); and the
-// frames whose own processor time went over 1/60 s. The settings are written behind the frames,
-// as in the desktop game. QUENVAR_BENCH_SLOW_FRAMES=1 (or =N ms) lists every slow frame on stderr: its own
-// processor time, involuntary context switches, page faults, phases and the textures it made.
+// than 1/60 s on the processor themselves ("off_cpu": preempted by other processes, or waiting,
+// as for a disk sync); and the frames whose own processor time went over 1/60 s. The settings
+// are written behind the frames, as in the desktop game. QUENVAR_BENCH_SLOW_FRAMES=1 (or =N ms)
+// lists every slow frame on stderr: its own processor time, involuntary and voluntary context
+// switches, page faults, phases and the textures it made.
 // QUENVAR_BENCH_NO_SPLASH=1 builds the screen without decoding its pictures ahead first;
 // QUENVAR_BENCH_DECODE_IN_FRAME=1 turns the backend's kept pictures and decoding ahead off;
 // QUENVAR_BENCH_DRAW_WHOLE_FRAMES=1 draws every frame whole instead of only where it changed;
@@ -148,7 +149,7 @@ private:
 // page faults it took, the pictures it decoded and the textures it made, and its phases.
 struct FrameSample {
     double ms = 0, cpuMs = 0;
-    long preempted = 0, minorFaults = 0, majorFaults = 0;
+    long preempted = 0, waits = 0, minorFaults = 0, majorFaults = 0;  // involuntary, voluntary switches
     size_t decodes = 0, uploads = 0, texts = 0, smears = 0, scaled = 0;
     // Scheduler and actions, recording the scene, drawing the canvas, presenting, the rest
     // (settings flush, autorelease pool).
@@ -176,11 +177,11 @@ struct Frames {
 
     // mean, p99, worst; the frames over 1/60 s, those of them that decoded a picture or made a
     // texture, and those whose own processor time stayed within 1/60 s (the thread was
-    // preempted or waited: the machine's load, not the frame's work); the frames whose own
-    // processor time was over 1/60 s; decodes.
+    // preempted, or waited), of which how many were preempted; the frames whose own processor
+    // time was over 1/60 s; decodes.
     void report(benchmark::State& state, const std::string& prefix) const {
         double total = 0;
-        int slow = 0, slowDecoding = 0, slowMaking = 0, slowNotOnCpu = 0, overOnCpu = 0;
+        int slow = 0, slowDecoding = 0, slowMaking = 0, slowNotOnCpu = 0, slowPreempted = 0, overOnCpu = 0;
         size_t decoded = 0;
         std::vector<double> sorted;
         for (const FrameSample& f : samples) {
@@ -193,6 +194,7 @@ struct Frames {
                 slowDecoding += f.decodes > 0;
                 slowMaking += f.ours();
                 slowNotOnCpu += f.cpuMs <= kFrameBudgetMs;
+                slowPreempted += f.cpuMs <= kFrameBudgetMs && f.preempted > 0;
             }
         }
         std::sort(sorted.begin(), sorted.end());
@@ -206,6 +208,7 @@ struct Frames {
         state.counters[prefix + "over_16.7ms_decoding"] = slowDecoding;
         state.counters[prefix + "over_16.7ms_making_textures"] = slowMaking;
         state.counters[prefix + "over_16.7ms_off_cpu"] = slowNotOnCpu;
+        state.counters[prefix + "over_16.7ms_off_cpu_preempted"] = slowPreempted;  // the rest waited
         state.counters[prefix + "frames_cpu_over_16.7ms"] = overOnCpu;
         state.counters[prefix + "decodes"] = double(decoded);
     }
@@ -218,9 +221,9 @@ void listSlowFrame(const char* phase, size_t index, const FrameSample& f) {
     static const double over = wanted && atof(wanted) > 1 ? atof(wanted) : kFrameBudgetMs;
     if (!wanted || f.ms <= over) return;
     fprintf(stderr,
-            "slow frame %s#%zu: %.2f ms (own cpu %.2f, preempted %ld, faults %ld/%ld) update %.2f record %.2f "
+            "slow frame %s#%zu: %.2f ms (own cpu %.2f, preempted %ld, waited %ld, faults %ld/%ld) update %.2f record %.2f "
             "draw %.2f present %.2f after %.2f; decodes %zu uploads %zu texts %zu smears %zu scaled %zu\n",
-            phase, index, f.ms, f.cpuMs, f.preempted, f.minorFaults, f.majorFaults, f.updateMs, f.recordMs,
+            phase, index, f.ms, f.cpuMs, f.preempted, f.waits, f.minorFaults, f.majorFaults, f.updateMs, f.recordMs,
             f.drawMs, f.presentMs, f.afterMs, f.decodes, f.uploads, f.texts, f.smears, f.scaled);
 }
 
@@ -244,6 +247,7 @@ void timedFrame(WindowedGame& run, Frames& frames, const char* phase) {
     f.ms = ms(start, end);
     f.cpuMs = cpuAfter - cpuBefore;
     f.preempted = usageAfter.ru_nivcsw - usageBefore.ru_nivcsw;
+    f.waits = usageAfter.ru_nvcsw - usageBefore.ru_nvcsw;
     f.minorFaults = usageAfter.ru_minflt - usageBefore.ru_minflt;
     f.majorFaults = usageAfter.ru_majflt - usageBefore.ru_majflt;
     f.decodes = run.decoded() - decodedBefore;
