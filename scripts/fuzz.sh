@@ -38,6 +38,7 @@ seeds_of() {
     bitmap_font_fuzz) echo font ;;
     jni_text_fuzz) echo text ;;
     save_file_fuzz) echo save ;;
+    host_event_fuzz) echo event ;;
     *) echo "fuzz.sh: no seeds named for $1" >&2; return 1 ;;
   esac
 }
