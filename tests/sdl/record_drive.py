@@ -6,7 +6,9 @@
 # Usage: record_drive.py SOCKET STEPS
 #   Listens at SOCKET (the game connects to it), then plays STEPS: a file of lines
 #   "WAIT click X Y" or "WAIT key NAME" (an X key-symbol name), WAIT being game seconds after
-#   the previous step's input. Lines starting with # are ignored. At the end the socket closes
+#   the previous step's input, or a last step "WAIT hide": the game's window is unmapped (the
+#   game is told it is hidden, as when the player leaves it) and the player goes without
+#   waiting for another frame. Lines starting with # are ignored. At the end the socket closes
 #   and the game runs on by itself.
 import ctypes
 import os
@@ -78,6 +80,35 @@ def click(x, y):
     delivered()
 
 
+class XClassHint(ctypes.Structure):
+    _fields_ = [("res_name", ctypes.c_char_p), ("res_class", ctypes.c_char_p)]
+
+
+def hide():
+    # Unmaps the game's top-level window: SDL reports it hidden at the next frame's events.
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XGetClassHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XClassHint)]
+    x11.XUnmapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children = ctypes.POINTER(ctypes.c_ulong)()
+    count = ctypes.c_uint()
+    x11.XQueryTree(d, x11.XDefaultRootWindow(d), ctypes.byref(root), ctypes.byref(parent),
+                   ctypes.byref(children), ctypes.byref(count))
+    hidden = 0
+    for i in range(count.value):
+        hint = XClassHint()
+        if x11.XGetClassHint(d, children[i], ctypes.byref(hint)) and hint.res_name == b"quenvar":
+            x11.XUnmapWindow(d, children[i])
+            hidden += 1
+    if not hidden:
+        sys.exit("record_drive: no quenvar window to hide")
+    delivered()
+    game.sendall(b"g")  # the hidden game steps no frame more: no end of frame to wait for
+
+
 def key(name):
     code = x11.XKeysymToKeycode(d, ctypes.c_ulong(x11.XStringToKeysym(name.encode())))
     xtst.XTestFakeKeyEvent(d, code, 1, 0)
@@ -96,6 +127,9 @@ for step in steps:
         click(int(step[2]), int(step[3]))
     elif step[1] == "key":
         key(step[2])
+    elif step[1] == "hide":
+        hide()
+        break
     else:
         sys.exit(f"record_drive: unknown step {' '.join(step)}")
 game.close()
