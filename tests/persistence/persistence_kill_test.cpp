@@ -260,8 +260,12 @@ protected:
     PlayedRun playAndKill(const std::string& left, int gambleAfter, int backgroundAfter, int backgroundDelay,
                     const std::function<bool(const std::string& line, const PlayedRun&)>& killWhen, int delayMicros) {
         const int runNumber = kills + 1;
-        ChildGame child({QUENVAR_KILL_CHILD, dir, std::to_string(runNumber), std::to_string(gambleAfter),
-                         std::to_string(backgroundAfter), std::to_string(backgroundDelay)});
+        std::vector<std::string> command{QUENVAR_KILL_CHILD, dir, std::to_string(runNumber), std::to_string(gambleAfter),
+                                         std::to_string(backgroundAfter), std::to_string(backgroundDelay)};
+#ifdef QUENVAR_KILL_CHILD_EMULATOR
+        command.insert(command.begin(), QUENVAR_KILL_CHILD_EMULATOR);  // a cross build's child
+#endif
+        ChildGame child(command);
         PlayedRun run;
         EXPECT_TRUE(child.started());
         std::string line;
@@ -296,7 +300,8 @@ protected:
             }
         }
         EXPECT_TRUE(held >= 0 || file == left) << "run " << runNumber << " left a state it never held:\n  " << file;
-        const size_t firstLost = static_cast<size_t>(held + 1);
+        // held >= -1: the first state after it is never below 0.
+        const size_t firstLost = held < 0 ? 0 : static_cast<size_t>(held) + 1;
         if (firstLost < run.states.size()) {
             const int64_t lag = killedAt - run.states[firstLost].micros;
             EXPECT_LE(lag, kMaxLagMicros) << "run " << runNumber << " lost states older than the limit";
