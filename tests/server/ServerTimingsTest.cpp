@@ -68,7 +68,7 @@ TEST(ServerTimingsTest, AServerWithTimingsLogsEachKindItAnswered) {
         lines.push_back(l);
     });
     {
-        TestServer ts("", dir.path(), clock, 0, [](ServerConfig& c) { c.timings = true; });
+        TestServer ts(freshDatabase("sqlite", dir.path()), dir.path(), clock, 0, [](ServerConfig& c) { c.timings = true; });
         const std::string device = member(ts.post("/Score.svc/Rest/devid", R"({"game":"quenvar"})"), "devid");
         ASSERT_FALSE(device.empty());
         for (int i = 0; i < 3; ++i)
