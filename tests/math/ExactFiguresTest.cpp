@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "Enumeration.h"
 #include "ReferenceEvaluation.h"
 #include "StripArgs.h"
 #include "slotmath/LineAwardTable.h"
 #include "slotmath/PayTable.h"
+#include "slotmath/SpinEvaluation.h"
 
 using namespace slotmath;
 using mathreport::ExactFigures;
@@ -118,4 +122,31 @@ TEST(ExactFigures, StripsWithRepeatedSymbolsUseTheirFrequencies) {
             if (p > 0) expected += p * reference::determineLineWin(a, b, c, d, e).pay;
           }
   EXPECT_NEAR(f.meanLinePays() / kLineCount, expected, 1e-9 * expected);
+}
+
+// Strips rich in wilds pay several Big Wins on one spin, far more than the game's shuffled
+// strips ever pay: the distribution must hold every pay up to 20 x 5000, each with its count,
+// as the line-by-line evaluation of every combination gives them.
+TEST(ExactFigures, DistributionHoldsEveryPayUpToTwentyBigWins) {
+  Strips allWilds;
+  for (Strip& s : allWilds) s.fill(kWildSymbol);
+  Strips wildRich;
+  for (int r = 0; r < kReelCount; ++r)
+    for (int i = 0; i < kStripLength; ++i) wildRich[r][i] = i % 3 != 0 || i == 3 * r ? kWildSymbol : (i + r) % 12;
+  for (const Strips& strips : {allWilds, wildRich}) {
+    std::map<int, std::uint64_t> expected;
+    Stops st{};
+    for (st[0] = 0; st[0] < 12; ++st[0])
+      for (st[1] = 0; st[1] < 12; ++st[1])
+        for (st[2] = 0; st[2] < 12; ++st[2])
+          for (st[3] = 0; st[3] < 12; ++st[3])
+            for (st[4] = 0; st[4] < 12; ++st[4]) ++expected[evaluateSpin(strips, st).linePays];
+    ASSERT_GT(expected.rbegin()->first, 20000);
+    const ExactFigures f = figuresFor(strips);
+    const std::map<int, std::uint64_t> enumerated(f.distribution.begin(), f.distribution.end());
+    EXPECT_EQ(enumerated.size(), f.distribution.size());  // each pay once
+    EXPECT_TRUE(std::is_sorted(f.distribution.begin(), f.distribution.end()));
+    EXPECT_EQ(enumerated, expected);
+  }
+  EXPECT_EQ(figuresFor(allWilds).distribution, (std::vector<std::pair<int, std::uint64_t>>{{100000, 248832}}));
 }

@@ -1,6 +1,7 @@
 // Exact figures from the spin table: one pass over the records of every stop combination.
 #include "Enumeration.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "slotmath/PayTable.h"
@@ -31,6 +32,28 @@ double ExactFigures::awardProbability(int spins, int multiplier) const {
   return probability(n);
 }
 
+namespace {
+
+// Line pays below this are counted directly (a 64 KiB histogram on the stack); the game's
+// shuffled strips pay at most about 13,000 on one spin, designer strips up to 100,000.
+constexpr std::uint32_t kDenseLinePays = 16384;
+
+// The line pays of kDenseLinePays and more, ascending: `count` of them among the records.
+std::vector<std::uint32_t> largeLinePays(const std::uint32_t* records, std::uint32_t count) {
+  std::vector<std::uint32_t> large(std::size_t{count} + 1);
+  std::size_t n = 0;
+  for (int i = 0; i < kCombinations; ++i) {
+    const auto pays = static_cast<std::uint32_t>(slotmath::SpinTable::linePays(records[i]));
+    large[n] = pays;  // kept only when large: the next one overwrites it otherwise
+    n += pays >= kDenseLinePays;
+  }
+  large.resize(n);
+  std::sort(large.begin(), large.end());
+  return large;
+}
+
+}  // namespace
+
 ExactFigures enumerate(const SpinTables& t) {
   ExactFigures f;
   const std::uint8_t* codes = t.awards().codes();
@@ -38,18 +61,22 @@ ExactFigures enumerate(const SpinTables& t) {
   bool awardsAt[kMaxScatters + 1];
   for (int c = 0; c <= kMaxScatters; ++c) awardsAt[c] = slotmath::scatterAward(c).awarded();
 
-  std::vector<std::uint32_t> hist(static_cast<std::size_t>(slotmath::SpinTable::kLinePaysMask) + 1, 0);
+  // A histogram over every pay a record can hold (2^17 counters, half a megabyte) was fresh
+  // memory on the process's first call: zeroing it faulted in 128 pages, which took longer
+  // than the pass over the records. The last counter here counts the large pays, which a
+  // second pass collects; the first pass makes no call, so its sums stay in registers.
+  std::uint32_t hist[kDenseLinePays + 1] = {};
   std::uint64_t sum = 0, sumSq = 0, big = 0, bigFree = 0;
   // Neighbouring combinations mostly share their scatter count: four sets of counters, taken
   // in turn, so that one count's increments do not wait on each other.
   std::uint32_t scat[4][16] = {};
   for (int i = 0; i < kCombinations; ++i) {
     const std::uint32_t r = records[i];
-    const std::uint64_t total = slotmath::SpinTable::linePays(r);
+    const auto total = static_cast<std::uint32_t>(slotmath::SpinTable::linePays(r));
     const int sc = slotmath::SpinTable::scatters(r);
-    ++hist[total];
+    ++hist[std::min(total, kDenseLinePays)];
     sum += total;
-    sumSq += total * total;
+    sumSq += std::uint64_t{total} * total;
     ++scat[i & 3][sc];
     if (slotmath::SpinTable::bigWin(r)) {
       ++big;
@@ -63,8 +90,21 @@ ExactFigures enumerate(const SpinTables& t) {
   f.bigWins = big;
   f.bigWinsWithFreeSpins = bigFree;
   f.awardReach = t.awardReach();
-  for (std::size_t v = 0; v < hist.size(); ++v)
+
+  const std::vector<std::uint32_t> large =
+      hist[kDenseLinePays] ? largeLinePays(records, hist[kDenseLinePays]) : std::vector<std::uint32_t>{};
+  std::size_t values = 0;
+  for (std::uint32_t v = 0; v < kDenseLinePays; ++v) values += hist[v] != 0;
+  for (std::size_t k = 0; k < large.size(); ++k) values += k == 0 || large[k] != large[k - 1];
+  f.distribution.reserve(values);
+  for (std::uint32_t v = 0; v < kDenseLinePays; ++v)
     if (hist[v]) f.distribution.emplace_back(static_cast<int>(v), hist[v]);
+  for (std::size_t k = 0; k < large.size();) {
+    std::size_t end = k + 1;
+    while (end < large.size() && large[end] == large[k]) ++end;
+    f.distribution.emplace_back(static_cast<int>(large[k]), end - k);
+    k = end;
+  }
 
   // One line's award probabilities from the reels' symbol frequencies.
   double freq[kReelCount][12] = {};
