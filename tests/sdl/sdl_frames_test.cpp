@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "FrameCapture.h"
+#include "OffscreenWindowTest.h"
 #include "ScreenImage.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/platform/sdl/SdlFrameList.h"
@@ -96,28 +97,8 @@ TEST(SdlFrameList, PixelAreaRoundsOutwardWithAMarginInsideTheCanvas) {
     EXPECT_EQ(eng::sdl::pixelArea(Rect(2000, 10, 5, 5), whole), Rect());
 }
 
-class SdlFrames : public quenvar::test::SlotScreenTest {
+class SdlFrames : public quenvar::test::OffscreenWindowTest<quenvar::test::SlotScreenTest> {
 protected:
-    std::unique_ptr<eng::sdl::SdlBackend> window;
-
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        eng::sdl::WindowOptions options;
-        options.design = eng::Size(kDesignWidth, kDesignHeight);
-        options.hidden = true;
-        window = std::make_unique<eng::sdl::SdlBackend>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
-        eng::setBackend(window.get());
-        SlotScreenTest::SetUp();
-    }
-
-    void TearDown() override {
-        SlotScreenTest::TearDown();  // font pages and pictures go while this window's renderer exists
-        window.reset();
-    }
-
     // A frame without time passing (the scene stays as it is), captured.
     quenvar::test::ScreenImage still(const std::string& name) {
         return quenvar::test::captureFrame(name, [] { eng::Director::shared().stepFrame(0.0f); });

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FrameCapture.h"
+#include "OffscreenWindowTest.h"
 #include "ScreenImage.h"
 #include "engine/platform/sdl/SdlBackend.h"
 #include "engine/scene/BitmapFont.h"
@@ -74,28 +75,8 @@ eng::Rect faceRect(const eng::ImageButton* button) {
 
 eng::Rect frameRect(const eng::EditBox* box) { return box->background()->worldBoundingBox(); }
 
-class SdlLayout : public OnlineTest {
+class SdlLayout : public quenvar::test::OffscreenWindowTest<OnlineTest> {
 protected:
-    std::unique_ptr<eng::sdl::SdlBackend> window;
-
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        eng::sdl::WindowOptions options;
-        options.design = eng::Size(kDesignWidth, kDesignHeight);
-        options.hidden = true;
-        window = std::make_unique<eng::sdl::SdlBackend>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
-        eng::setBackend(window.get());
-        OnlineTest::SetUp();
-    }
-
-    void TearDown() override {
-        OnlineTest::TearDown();  // font pages and pictures go while this window's renderer exists
-        window.reset();
-    }
-
     static std::vector<eng::Node*> visibleNodes(eng::Node* root) {
         std::vector<eng::Node*> all, out;
         collect(root, all);

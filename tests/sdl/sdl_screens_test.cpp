@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "FrameCapture.h"
+#include "OffscreenWindowTest.h"
 #include "ScreenImage.h"
 #include "app/SplashScene.h"
 #include "engine/platform/sdl/SdlBackend.h"
@@ -29,28 +30,8 @@ namespace {
 
 using namespace quenvar::test;
 
-class SdlScreens : public SlotScreenTest {
+class SdlScreens : public quenvar::test::OffscreenWindowTest<SlotScreenTest> {
 protected:
-    std::unique_ptr<eng::sdl::SdlBackend> window;
-
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
-        eng::sdl::WindowOptions options;
-        options.design = eng::Size(kDesignWidth, kDesignHeight);
-        options.hidden = true;
-        window = std::make_unique<eng::sdl::SdlBackend>(options);
-        ASSERT_TRUE(window->ok()) << window->error();
-        eng::setBackend(window.get());
-        SlotScreenTest::SetUp();
-    }
-
-    void TearDown() override {
-        SlotScreenTest::TearDown();  // font pages and pictures go while this window's renderer exists
-        window.reset();
-    }
-
     // Draws one more frame and captures it through the engine's capture request.
     ScreenImage shoot(const std::string& name) {
         return captureFrame(name, [this] { step.frames(1); });
