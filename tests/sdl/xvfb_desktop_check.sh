@@ -32,7 +32,9 @@ export HOME="$work/home" XDG_DATA_HOME="" XDG_CONFIG_HOME=""
 export SDL_AUDIODRIVER=dummy QUENVAR_SERVER=http://127.0.0.1:9
 mkdir -p "$HOME"
 data="$work/data"
-java -Dquenvar.lib="$lib" -jar "$jar" --assets "$assets" --data "$data" \
+# A fixed seed: the first spin opens no popup that waits for Collect (an unseeded one now
+# and then did, and the game rightly ignored every Space after it).
+java -Dquenvar.lib="$lib" -jar "$jar" --assets "$assets" --data "$data" --seed 20240611 \
   --quit-after 300 --capture-at 11 --capture "$work/last.png" >"$work/game.log" 2>&1 &
 game_pid=$!
 
