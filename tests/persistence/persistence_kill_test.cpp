@@ -44,9 +44,10 @@ using Fields = std::map<std::string, std::string>;
 
 constexpr int kRunsEachWay = 12;
 // How far behind the file may be: the first state it lacks was current at most this long
-// before the kill. One sync of the settings file takes milliseconds; a loaded machine may
-// stretch it, hence the margin. (At 60 frames per second, 0.5 s are 30 frames.)
-constexpr int64_t kMaxLagMicros = 500'000;
+// before the kill. One sync of the settings file takes milliseconds, but a machine loaded
+// by other tests stretched one past half a second, hence the margin of 2 s (120 frames at 60
+// frames per second; what was lost is still one whole frame-end state, checked apart).
+constexpr int64_t kMaxLagMicros = 2'000'000;
 constexpr int kReadTimeoutMs = 30'000;
 constexpr double kStake = 20;  // coins per line bet (twenty lines)
 constexpr double kGambleStake = 2000, kGamblePrize = 8000;
